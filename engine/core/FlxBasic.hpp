@@ -23,6 +23,24 @@ public:
     std::vector<Ref<FlxCamera>> cameras;
     FlxCamera* camera() const;  // first of cameras, or null
     void setCamera(FlxCamera* cam);
+    // The cameras to draw to: its own, else those of the group drawing it;
+    // empty means FlxG.cameras' defaults.
+    const std::vector<Ref<FlxCamera>>& drawCameras() const;
+
+    // While a group draws, members without cameras of their own inherit the
+    // group's: the scope installs them and restores the previous ones.
+    class CameraScope {
+    public:
+        explicit CameraScope(const std::vector<Ref<FlxCamera>>& cams);
+        ~CameraScope();
+        CameraScope(const CameraScope&) = delete;
+        CameraScope& operator=(const CameraScope&) = delete;
+
+    private:
+        const std::vector<Ref<FlxCamera>>* saved_;
+    };
+    // The cameras installed by the innermost CameraScope (empty when none).
+    static const std::vector<Ref<FlxCamera>>& inheritedCameras();
 
     virtual void update(double elapsed);
     virtual void draw();

@@ -1,0 +1,46 @@
+// Mixing cost: one device buffer of 1,024 frames with a song playing (instrumental and
+// vocals) and eight sound effects on top, on a hand-pulled mixer.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "sound/Mixer.hpp"
+
+using namespace flx;
+
+namespace {
+
+Ref<SoundData> tone(std::int64_t frames, int seed) {
+    std::vector<std::int16_t> s(std::size_t(frames) * 2);
+    std::uint32_t x = 0x9E3779B9u * std::uint32_t(seed + 1);
+    for (auto& v : s) {
+        x = x * 1664525u + 1013904223u;
+        v = std::int16_t(x >> 17);
+    }
+    return SoundData::fromStereoPcm(std::move(s));
+}
+
+void BM_MixBuffer(benchmark::State& state) {
+    const int frames = 1024;
+    Ref<Mixer> mixer = make<Mixer>();
+    // Looping, so nothing runs out however long the benchmark runs.
+    mixer->start(tone(44100 * 60, 1), 0, 1.0f, 0, true);
+    mixer->start(tone(44100 * 60, 2), 0, 0.8f, 0, true);
+    for (int i = 0; i < 8; ++i) mixer->start(tone(44100 / 2 + 997 * i, 3 + i), 0, 0.5f, -0.5f + i / 8.0f, true);
+    std::vector<float> out(std::size_t(frames) * 2);
+    mixer->pull(frames, out.data());
+    for (auto _ : state) {
+        mixer->mix(out.data(), frames);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["voices"] = mixer->busyVoices();
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()) * frames, benchmark::Counter::kIsRate);
+    // How many times faster than the device plays it (1,024 frames last 23.2 ms).
+    state.counters["x realtime"] = benchmark::Counter(double(state.iterations()) * frames / 44100.0,
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixBuffer)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

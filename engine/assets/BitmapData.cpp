@@ -1,0 +1,210 @@
+#include "assets/BitmapData.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "assets/FileSystem.hpp"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace flx {
+
+namespace {
+
+struct Span {
+    int x0, y0, x1, y1;  // half-open
+};
+
+// Rounds a rectangle to whole pixels and clips it to w x h.
+Span clip(const FlxRect& r, int w, int h) {
+    auto toInt = [](double v) {
+        if (!(v == v)) return 0;  // NaN
+        v = std::floor(v + 0.5);
+        return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
+    };
+    int x0 = toInt(r.x), y0 = toInt(r.y);
+    int x1 = toInt(r.x + r.width), y1 = toInt(r.y + r.height);
+    Span s{std::max(x0, 0), std::max(y0, 0), std::min(x1, w), std::min(y1, h)};
+    if (s.x1 < s.x0) s.x1 = s.x0;
+    if (s.y1 < s.y0) s.y1 = s.y0;
+    return s;
+}
+
+void putColor(std::uint8_t* p, FlxColor c) {
+    p[0] = std::uint8_t(c >> 16);
+    p[1] = std::uint8_t(c >> 8);
+    p[2] = std::uint8_t(c);
+    p[3] = std::uint8_t(c >> 24);
+}
+
+// Straight-alpha "over": src over dst, both 4 bytes RGBA.
+void blendOver(std::uint8_t* dst, const std::uint8_t* src) {
+    unsigned sa = src[3];
+    if (sa == 255) {
+        std::memcpy(dst, src, 4);
+        return;
+    }
+    if (sa == 0) return;
+    unsigned da = dst[3];
+    // out alpha in 0..255*255
+    unsigned oa = sa * 255 + da * (255 - sa);
+    if (oa == 0) {
+        std::memset(dst, 0, 4);
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        unsigned num = src[i] * sa * 255 + dst[i] * da * (255 - sa);
+        dst[i] = std::uint8_t((num + oa / 2) / oa);
+    }
+    dst[3] = std::uint8_t((oa + 127) / 255);
+}
+
+}  // namespace
+
+BitmapData::BitmapData(int w, int h, FlxColor fill) : width(std::max(w, 1)), height(std::max(h, 1)) {
+    rgba.resize(std::size_t(width) * height * 4);
+    if (fill != 0) {
+        std::uint8_t px[4];
+        putColor(px, fill);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
+    }
+}
+
+Ref<BitmapData> BitmapData::create(int w, int h, FlxColor fill) {
+    return make<BitmapData>(w, h, fill);
+}
+
+Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
+    auto bytes = FileSystem::getBytes(path);
+    if (!bytes) return nullptr;
+    return fromPngBytes(*bytes);
+}
+
+Ref<BitmapData> BitmapData::fromPngBytes(const std::uint8_t* data, std::size_t size) {
+    if (!data || size == 0 || size > std::size_t(INT_MAX)) return nullptr;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
+    if (!px) return nullptr;
+    if (w <= 0 || h <= 0) {
+        stbi_image_free(px);
+        return nullptr;
+    }
+    auto bmp = make<BitmapData>();
+    bmp->width = w;
+    bmp->height = h;
+    bmp->rgba.assign(px, px + std::size_t(w) * h * 4);
+    stbi_image_free(px);
+    return bmp;
+}
+
+Ref<BitmapData> BitmapData::fromRgba(int w, int h, std::vector<std::uint8_t> pixels) {
+    if (w <= 0 || h <= 0 || pixels.size() != std::size_t(w) * h * 4) return nullptr;
+    auto bmp = make<BitmapData>();
+    bmp->width = w;
+    bmp->height = h;
+    bmp->rgba = std::move(pixels);
+    return bmp;
+}
+
+Ref<BitmapData> BitmapData::clone() const {
+    auto bmp = make<BitmapData>();
+    bmp->width = width;
+    bmp->height = height;
+    bmp->rgba = rgba;
+    return bmp;
+}
+
+FlxColor BitmapData::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
+    return (FlxColor(p[3]) << 24) | (FlxColor(p[0]) << 16) | (FlxColor(p[1]) << 8) | FlxColor(p[2]);
+}
+
+void BitmapData::setPixel32(int x, int y, FlxColor c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    putColor(&rgba[(std::size_t(y) * width + x) * 4], c);
+    touch();
+}
+
+void BitmapData::fillRect(const FlxRect& rect, FlxColor c) {
+    Span s = clip(rect, width, height);
+    if (s.x0 == s.x1 || s.y0 == s.y1) return;
+    std::uint8_t px[4];
+    putColor(px, c);
+    for (int y = s.y0; y < s.y1; ++y) {
+        std::uint8_t* row = &rgba[(std::size_t(y) * width) * 4];
+        for (int x = s.x0; x < s.x1; ++x) std::memcpy(row + x * 4, px, 4);
+    }
+    touch();
+}
+
+void BitmapData::copyPixels(const BitmapData& src, const FlxRect& srcRect, const FlxPoint& destPoint,
+                            bool mergeAlpha) {
+    Span s = clip(srcRect, src.width, src.height);
+    // Shift the destination by however much of the source rect was clipped off.
+    FlxRect r = srcRect;
+    int dx = int(std::floor(destPoint.x + 0.5)) + (s.x0 - int(std::floor(r.x + 0.5)));
+    int dy = int(std::floor(destPoint.y + 0.5)) + (s.y0 - int(std::floor(r.y + 0.5)));
+    int w = s.x1 - s.x0, h = s.y1 - s.y0;
+    // Clip against the destination.
+    if (dx < 0) {
+        s.x0 -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        s.y0 -= dy;
+        h += dy;
+        dy = 0;
+    }
+    w = std::min(w, width - dx);
+    h = std::min(h, height - dy);
+    if (w <= 0 || h <= 0) return;
+
+    std::vector<std::uint8_t> tmp;
+    const std::uint8_t* base = src.rgba.data();
+    int srcStride = src.width;
+    int ox = s.x0, oy = s.y0;
+    if (&src == this) {
+        tmp.resize(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&tmp[std::size_t(y) * w * 4], &rgba[(std::size_t(s.y0 + y) * width + s.x0) * 4],
+                        std::size_t(w) * 4);
+        base = tmp.data();
+        srcStride = w;
+        ox = oy = 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* sp = base + (std::size_t(oy + y) * srcStride + ox) * 4;
+        std::uint8_t* dp = &rgba[(std::size_t(dy + y) * width + dx) * 4];
+        if (!mergeAlpha) {
+            std::memcpy(dp, sp, std::size_t(w) * 4);
+        } else {
+            for (int x = 0; x < w; ++x) blendOver(dp + x * 4, sp + x * 4);
+        }
+    }
+    touch();
+}
+
+std::vector<std::uint8_t> BitmapData::encodePng() const {
+    std::vector<std::uint8_t> out;
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * height * 4) return out;
+    auto append = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        auto* b = static_cast<const std::uint8_t*>(data);
+        v->insert(v->end(), b, b + size);
+    };
+    if (!stbi_write_png_to_func(append, &out, width, height, 4, rgba.data(), width * 4)) out.clear();
+    return out;
+}
+
+bool BitmapData::savePng(const std::string& path) const {
+    auto png = encodePng();
+    if (png.empty()) return false;
+    return FileSystem::saveBytes(path, png);
+}
+
+}  // namespace flx

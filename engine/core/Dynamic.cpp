@@ -1,0 +1,569 @@
+#include "core/Dynamic.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "core/Registry.hpp"
+
+namespace flx {
+namespace detail {
+
+struct DynString final : DynNode {
+    std::string s;
+    explicit DynString(std::string v) : s(std::move(v)) {}
+};
+
+struct DynArray final : DynNode {
+    std::vector<Dynamic> items;
+};
+
+// Small records are searched linearly; past this size a hash index keeps
+// lookups fast (chart sections, save data with many keys).
+constexpr std::size_t kRecordIndexThreshold = 12;
+
+struct DynRecord final : DynNode {
+    std::vector<Dynamic::Entry> entries;
+    mutable NameIndex index;  // built once entries are many
+
+    int find(std::string_view key) const {
+        if (entries.size() < kRecordIndexThreshold) {
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].first == key) return static_cast<int>(i);
+            return -1;
+        }
+        if (index.size() != entries.size()) rebuildIndex();
+        auto it = index.find(key);
+        return it == index.end() ? -1 : it->second;
+    }
+    void rebuildIndex() const {
+        index.clear();
+        if (entries.size() < kRecordIndexThreshold) return;
+        index.reserve(entries.size() * 2);
+        for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, static_cast<int>(i));
+    }
+    void add(std::string key, Dynamic v) {
+        entries.emplace_back(std::move(key), std::move(v));
+        if (!index.empty()) index.emplace(entries.back().first, static_cast<int>(entries.size() - 1));
+    }
+};
+
+struct DynFunction final : DynNode {
+    Dynamic::Function fn;
+    explicit DynFunction(Dynamic::Function f) : fn(std::move(f)) {}
+};
+
+}  // namespace detail
+
+namespace {
+const std::string kEmptyString;
+const std::vector<Dynamic> kNoItems;
+const std::vector<Dynamic::Entry> kNoEntries;
+
+// The leading decimal number of a text ("12px" 12, " -1.5e2x" -150), else 0.
+double leadingNumber(const std::string& s) {
+    const char* p = s.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return static_cast<double>(std::strtoll(p, nullptr, 16));
+    char* end = nullptr;
+    double v = std::strtod(p, &end);
+    if (end == p) return 0;
+    // strtod also reads "inf"/"nan": not decimal numbers.
+    if (!std::isfinite(v) && !(p[0] == '-' || p[0] == '+' || (p[0] >= '0' && p[0] <= '9'))) return 0;
+    return v;
+}
+
+std::int32_t wrapToInt32(double f) {
+    if (!std::isfinite(f)) return 0;
+    f = std::trunc(f);
+    if (f >= -2147483648.0 && f <= 2147483647.0) return static_cast<std::int32_t>(f);
+    double m = std::fmod(f, 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
+}
+
+void appendNumber(std::string& out, double f) {
+    if (std::isnan(f)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(f)) {
+        out += f > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
+    char buf[400];
+    auto r = std::trunc(f) == f && std::fabs(f) < 1e21
+                 ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
+                 : std::to_chars(buf, buf + sizeof buf, f);
+    out.append(buf, r.ptr);
+}
+
+void appendText(std::string& out, const Dynamic& v, int depth) {
+    switch (v.type()) {
+        case Dynamic::Type::Null:
+            out += "null";
+            break;
+        case Dynamic::Type::Bool:
+            out += v.asBool() ? "true" : "false";
+            break;
+        case Dynamic::Type::Int:
+            out += std::to_string(v.asInt());
+            break;
+        case Dynamic::Type::Float:
+            appendNumber(out, v.asFloat());
+            break;
+        case Dynamic::Type::String:
+            out += v.str();
+            break;
+        case Dynamic::Type::Array: {
+            if (depth > 64) {
+                out += "[...]";
+                break;
+            }
+            out += '[';
+            bool first = true;
+            for (const auto& e : v.items()) {
+                if (!first) out += ',';
+                first = false;
+                appendText(out, e, depth + 1);
+            }
+            out += ']';
+            break;
+        }
+        case Dynamic::Type::Record: {
+            if (depth > 64) {
+                out += "{...}";
+                break;
+            }
+            if (v.entries().empty()) {
+                out += "{}";
+                break;
+            }
+            out += "{ ";
+            bool first = true;
+            for (const auto& [k, e] : v.entries()) {
+                if (!first) out += ", ";
+                first = false;
+                out += k;
+                out += " : ";
+                appendText(out, e, depth + 1);
+            }
+            out += " }";
+            break;
+        }
+        case Dynamic::Type::Object: {
+            Object* o = v.asObject();
+            if (!o) {
+                out += "null";
+                break;
+            }
+            const ClassInfo* ci = Registry::classOf(o);
+            out += "[object";
+            if (ci) {
+                out += ' ';
+                out += ci->name;
+            }
+            out += ']';
+            break;
+        }
+        case Dynamic::Type::Function:
+            out += "<function>";
+            break;
+    }
+}
+}  // namespace
+
+Dynamic::Dynamic(const char* s) : Dynamic(std::string(s ? s : "")) {}
+Dynamic::Dynamic(std::string_view s) : Dynamic(std::string(s)) {}
+Dynamic::Dynamic(const std::string& s) : type_(Type::String) {
+    u_.n = new detail::DynString(s);
+}
+Dynamic::Dynamic(std::string&& s) : type_(Type::String) {
+    u_.n = new detail::DynString(std::move(s));
+}
+
+Dynamic::Dynamic(Object* o) noexcept {
+    if (o) {
+        type_ = Type::Object;
+        u_.o = o;
+        o->retain();
+    } else {
+        type_ = Type::Null;
+        u_.i = 0;
+    }
+}
+
+Dynamic::Dynamic(std::vector<Dynamic> items) : type_(Type::Array) {
+    auto* a = new detail::DynArray;
+    a->items = std::move(items);
+    u_.n = a;
+}
+
+Dynamic Dynamic::array() {
+    return Dynamic(std::vector<Dynamic>{});
+}
+Dynamic Dynamic::array(std::initializer_list<Dynamic> items) {
+    return Dynamic(std::vector<Dynamic>(items));
+}
+
+Dynamic Dynamic::record() {
+    Dynamic d;
+    d.type_ = Type::Record;
+    d.u_.n = new detail::DynRecord;
+    return d;
+}
+
+Dynamic Dynamic::record(std::initializer_list<Entry> entries) {
+    Dynamic d = record();
+    for (const auto& [k, v] : entries) d.set(k, v);
+    return d;
+}
+
+Dynamic Dynamic::function(Function f) {
+    Dynamic d;
+    if (!f) return d;
+    d.type_ = Type::Function;
+    d.u_.n = new detail::DynFunction(std::move(f));
+    return d;
+}
+
+Dynamic::Dynamic(const Dynamic& o) noexcept : type_(o.type_), u_(o.u_) {
+    if (isNode())
+        ++u_.n->refs;
+    else if (type_ == Type::Object)
+        u_.o->retain();
+}
+
+Dynamic::Dynamic(Dynamic&& o) noexcept : type_(o.type_), u_(o.u_) {
+    o.type_ = Type::Null;
+    o.u_.i = 0;
+}
+
+Dynamic& Dynamic::operator=(const Dynamic& o) noexcept {
+    if (this != &o) {
+        Dynamic copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Dynamic& Dynamic::operator=(Dynamic&& o) noexcept {
+    if (this != &o) {
+        // Release after taking the new value: the old one may own `o`.
+        Type oldType = type_;
+        auto oldU = u_;
+        type_ = o.type_;
+        u_ = o.u_;
+        o.type_ = Type::Null;
+        o.u_.i = 0;
+        Dynamic old;
+        old.type_ = oldType;
+        old.u_ = oldU;
+    }
+    return *this;
+}
+
+Dynamic::~Dynamic() {
+    releaseNode();
+}
+
+void Dynamic::releaseNode() noexcept {
+    if (isNode()) {
+        if (--u_.n->refs == 0) {
+            // Deeply nested containers would recurse once per level in their
+            // destructors; take the children out first and free them in a loop.
+            if (type_ == Type::Array || type_ == Type::Record) {
+                std::vector<Dynamic> pending;
+                auto drain = [&pending](detail::DynNode* n, Type t) {
+                    if (t == Type::Array) {
+                        auto& items = static_cast<detail::DynArray*>(n)->items;
+                        for (auto& e : items)
+                            if (e.type_ == Type::Array || e.type_ == Type::Record)
+                                pending.push_back(std::move(e));
+                    } else {
+                        auto* r = static_cast<detail::DynRecord*>(n);
+                        for (auto& en : r->entries)
+                            if (en.second.type_ == Type::Array || en.second.type_ == Type::Record)
+                                pending.push_back(std::move(en.second));
+                    }
+                };
+                drain(u_.n, type_);
+                delete u_.n;
+                while (!pending.empty()) {
+                    Dynamic d = std::move(pending.back());
+                    pending.pop_back();
+                    if (d.u_.n->refs == 1) {
+                        drain(d.u_.n, d.type_);
+                    }
+                    // d's destructor frees its (now shallow) node.
+                }
+            } else {
+                delete u_.n;
+            }
+        }
+    } else if (type_ == Type::Object) {
+        u_.o->release();
+    }
+    type_ = Type::Null;
+    u_.i = 0;
+}
+
+const char* Dynamic::typeName() const noexcept {
+    switch (type_) {
+        case Type::Null:
+            return "null";
+        case Type::Bool:
+            return "bool";
+        case Type::Int:
+            return "int";
+        case Type::Float:
+            return "float";
+        case Type::String:
+            return "string";
+        case Type::Array:
+            return "array";
+        case Type::Record:
+            return "record";
+        case Type::Object:
+            return "object";
+        case Type::Function:
+            return "function";
+    }
+    return "null";
+}
+
+bool Dynamic::asBool() const noexcept {
+    switch (type_) {
+        case Type::Bool:
+            return u_.b;
+        case Type::Int:
+            return u_.i != 0;
+        case Type::Float:
+            return std::isfinite(u_.f) && std::trunc(u_.f) != 0;
+        default:
+            return false;
+    }
+}
+
+std::int32_t Dynamic::asInt() const noexcept {
+    switch (type_) {
+        case Type::Bool:
+            return u_.b ? 1 : 0;
+        case Type::Int:
+            return u_.i;
+        case Type::Float:
+            return wrapToInt32(u_.f);
+        case Type::String:
+            return wrapToInt32(leadingNumber(str()));
+        default:
+            return 0;
+    }
+}
+
+double Dynamic::asFloat() const noexcept {
+    switch (type_) {
+        case Type::Bool:
+            return u_.b ? 1 : 0;
+        case Type::Int:
+            return u_.i;
+        case Type::Float:
+            return u_.f;
+        case Type::String:
+            return leadingNumber(str());
+        default:
+            return 0;
+    }
+}
+
+std::string Dynamic::asString() const {
+    if (type_ == Type::String) return str();
+    std::string out;
+    appendText(out, *this, 0);
+    return out;
+}
+
+const std::string& Dynamic::str() const noexcept {
+    return type_ == Type::String ? static_cast<detail::DynString*>(u_.n)->s : kEmptyString;
+}
+
+Dynamic Dynamic::call(const std::vector<Dynamic>& args) const {
+    if (type_ != Type::Function) return Dynamic();
+    // Hold the function while it runs: it may drop the last other copy of itself.
+    Dynamic keep(*this);
+    return static_cast<detail::DynFunction*>(keep.u_.n)->fn(args);
+}
+
+detail::DynArray* Dynamic::arr() const noexcept {
+    return type_ == Type::Array ? static_cast<detail::DynArray*>(u_.n) : nullptr;
+}
+detail::DynRecord* Dynamic::rec() const noexcept {
+    return type_ == Type::Record ? static_cast<detail::DynRecord*>(u_.n) : nullptr;
+}
+
+int Dynamic::size() const noexcept {
+    if (auto* a = arr()) return static_cast<int>(a->items.size());
+    if (auto* r = rec()) return static_cast<int>(r->entries.size());
+    return 0;
+}
+
+Dynamic Dynamic::at(int i) const {
+    auto* a = arr();
+    if (!a || i < 0 || i >= static_cast<int>(a->items.size())) return Dynamic();
+    return a->items[static_cast<std::size_t>(i)];
+}
+
+void Dynamic::setAt(int i, Dynamic v) {
+    auto* a = arr();
+    if (!a) throw std::logic_error(std::string("setAt on a ") + typeName());
+    if (i < 0) throw std::out_of_range("negative array index");
+    auto idx = static_cast<std::size_t>(i);
+    if (idx >= a->items.size()) a->items.resize(idx + 1);
+    a->items[idx] = std::move(v);
+}
+
+void Dynamic::push(Dynamic v) {
+    auto* a = arr();
+    if (!a) throw std::logic_error(std::string("push on a ") + typeName());
+    a->items.push_back(std::move(v));
+}
+
+void Dynamic::insert(int i, Dynamic v) {
+    auto* a = arr();
+    if (!a) throw std::logic_error(std::string("insert on a ") + typeName());
+    int n = static_cast<int>(a->items.size());
+    if (i < 0) i = std::max(0, n + i);
+    if (i > n) i = n;
+    a->items.insert(a->items.begin() + i, std::move(v));
+}
+
+bool Dynamic::removeAt(int i) {
+    auto* a = arr();
+    if (!a || i < 0 || i >= static_cast<int>(a->items.size())) return false;
+    a->items.erase(a->items.begin() + i);
+    return true;
+}
+
+int Dynamic::indexOf(const Dynamic& v) const {
+    auto* a = arr();
+    if (!a) return -1;
+    for (std::size_t i = 0; i < a->items.size(); ++i)
+        if (a->items[i] == v) return static_cast<int>(i);
+    return -1;
+}
+
+bool Dynamic::removeValue(const Dynamic& v) {
+    return removeAt(indexOf(v));
+}
+
+Dynamic Dynamic::get(std::string_view key) const {
+    auto* r = rec();
+    if (!r) return Dynamic();
+    int i = r->find(key);
+    return i < 0 ? Dynamic() : r->entries[static_cast<std::size_t>(i)].second;
+}
+
+void Dynamic::set(std::string_view key, Dynamic v) {
+    auto* r = rec();
+    if (!r) throw std::logic_error(std::string("set on a ") + typeName());
+    int i = r->find(key);
+    if (i >= 0)
+        r->entries[static_cast<std::size_t>(i)].second = std::move(v);
+    else
+        r->add(std::string(key), std::move(v));
+}
+
+bool Dynamic::has(std::string_view key) const {
+    auto* r = rec();
+    return r && r->find(key) >= 0;
+}
+
+bool Dynamic::remove(std::string_view key) {
+    auto* r = rec();
+    if (!r) return false;
+    int i = r->find(key);
+    if (i < 0) return false;
+    r->entries.erase(r->entries.begin() + i);
+    if (!r->index.empty()) r->rebuildIndex();
+    return true;
+}
+
+std::vector<std::string> Dynamic::keys() const {
+    std::vector<std::string> out;
+    if (auto* r = rec()) {
+        out.reserve(r->entries.size());
+        for (const auto& e : r->entries) out.push_back(e.first);
+    }
+    return out;
+}
+
+void Dynamic::clear() {
+    if (auto* a = arr()) a->items.clear();
+    if (auto* r = rec()) {
+        r->entries.clear();
+        r->index.clear();
+    }
+}
+
+const std::vector<Dynamic>& Dynamic::items() const& noexcept {
+    auto* a = arr();
+    return a ? a->items : kNoItems;
+}
+
+const std::vector<Dynamic::Entry>& Dynamic::entries() const& noexcept {
+    auto* r = rec();
+    return r ? r->entries : kNoEntries;
+}
+
+std::vector<Dynamic>* Dynamic::arrayData() noexcept {
+    auto* a = arr();
+    return a ? &a->items : nullptr;
+}
+
+Dynamic Dynamic::shallowCopy() const {
+    if (auto* a = arr()) return Dynamic(a->items);
+    if (auto* r = rec()) {
+        Dynamic d = record();
+        auto* nr = d.rec();
+        nr->entries = r->entries;
+        nr->rebuildIndex();
+        return d;
+    }
+    return *this;
+}
+
+bool Dynamic::operator==(const Dynamic& o) const noexcept {
+    if (isNumber() && o.isNumber()) {
+        if (type_ == Type::Int && o.type_ == Type::Int) return u_.i == o.u_.i;
+        return asFloat() == o.asFloat();
+    }
+    if (type_ != o.type_) return false;
+    switch (type_) {
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return u_.b == o.u_.b;
+        case Type::String:
+            return str() == o.str();
+        case Type::Object:
+            return u_.o == o.u_.o;
+        default:
+            return u_.n == o.u_.n;
+    }
+}
+
+bool Dynamic::sameRef(const Dynamic& o) const noexcept {
+    if (type_ != o.type_) return false;
+    if (isNode()) return u_.n == o.u_.n;
+    if (type_ == Type::Object) return u_.o == o.u_.o;
+    return false;
+}
+
+std::ostream& operator<<(std::ostream& os, const Dynamic& v) {
+    return os << v.asString();
+}
+
+}  // namespace flx

@@ -1,0 +1,281 @@
+#include "core/Json.hpp"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace flx {
+
+namespace {
+
+std::string errorText(const std::string& source, int line, int column, const std::string& reason) {
+    return source + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
+}
+
+// Nesting deeper than this is refused rather than risking the stack of the
+// code that walks the result.
+constexpr std::size_t kMaxDepth = 512;
+
+// Builds Dynamic values from rapidjson's SAX events.
+struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
+    struct Frame {
+        Dynamic container;
+        std::string key;  // pending member name (records)
+    };
+    std::vector<Frame> stack;
+    Dynamic root;
+    bool tooDeep = false;
+
+    bool put(Dynamic v) {
+        if (stack.empty()) {
+            root = std::move(v);
+            return true;
+        }
+        Frame& f = stack.back();
+        if (f.container.isArray())
+            f.container.arrayData()->push_back(std::move(v));
+        else
+            f.container.set(f.key, std::move(v));
+        return true;
+    }
+    bool open(Dynamic c) {
+        if (stack.size() >= kMaxDepth) {
+            tooDeep = true;
+            return false;
+        }
+        put(c);
+        stack.push_back({std::move(c), {}});
+        return true;
+    }
+    bool close() {
+        stack.pop_back();
+        return true;
+    }
+
+    bool Null() { return put(Dynamic()); }
+    bool Bool(bool b) { return put(Dynamic(b)); }
+    bool Int(int i) { return put(Dynamic(i)); }
+    bool Uint(unsigned u) { return put(Dynamic(u)); }
+    bool Int64(std::int64_t i) { return put(Dynamic(static_cast<double>(i))); }
+    bool Uint64(std::uint64_t u) { return put(Dynamic(static_cast<double>(u))); }
+    bool Double(double d) { return put(Dynamic(d)); }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return put(Dynamic(std::string(s, n))); }
+    bool StartObject() { return open(Dynamic::record()); }
+    bool Key(const char* s, rapidjson::SizeType n, bool) {
+        stack.back().key.assign(s, n);
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool StartArray() { return open(Dynamic::array()); }
+    bool EndArray(rapidjson::SizeType) { return close(); }
+};
+
+// ---------------------------------------------------------------------------
+
+struct Printer {
+    std::string out;
+    std::string_view indent;
+
+    void newline(int depth) {
+        out += '\n';
+        for (int i = 0; i < depth; ++i) out += indent;
+    }
+
+    void string(const std::string& s) {
+        out += '"';
+        for (unsigned char c : s) {
+            switch (c) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                default:
+                    if (c < 0x20 || c == 0x7F) {
+                        static const char* hex = "0123456789abcdef";
+                        out += "\\u00";
+                        out += hex[c >> 4];
+                        out += hex[c & 15];
+                    } else {
+                        out += static_cast<char>(c);
+                    }
+            }
+        }
+        out += '"';
+    }
+
+    void number(double f) {
+        if (!std::isfinite(f)) {
+            out += "null";
+            return;
+        }
+        if (f == 0) f = 0;  // -0 prints as 0
+        // Whole values print all their digits (3000000000, not 3e+09), the
+        // rest in the shortest form that reads back to the same double.
+        char buf[400];
+        auto r = std::trunc(f) == f && std::fabs(f) < 1e21
+                     ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::fixed)
+                     : std::to_chars(buf, buf + sizeof buf, f);
+        out.append(buf, r.ptr);
+    }
+
+    // Iterative, so a deep value cannot overflow the stack.
+    void value(const Dynamic& root) {
+        struct Frame {
+            const Dynamic* v;
+            std::size_t next;
+        };
+        std::vector<Frame> stack;
+        auto scalarOrOpen = [&](const Dynamic& v) {
+            switch (v.type()) {
+                case Dynamic::Type::Bool:
+                    out += v.asBool() ? "true" : "false";
+                    return;
+                case Dynamic::Type::Int: {
+                    char buf[16];
+                    auto r = std::to_chars(buf, buf + sizeof buf, v.asInt());
+                    out.append(buf, r.ptr);
+                    return;
+                }
+                case Dynamic::Type::Float:
+                    number(v.asFloat());
+                    return;
+                case Dynamic::Type::String:
+                    string(v.str());
+                    return;
+                case Dynamic::Type::Array:
+                    if (v.items().empty()) {
+                        out += "[]";
+                        return;
+                    }
+                    out += '[';
+                    stack.push_back({&v, 0});
+                    return;
+                case Dynamic::Type::Record:
+                    if (v.entries().empty()) {
+                        out += "{}";
+                        return;
+                    }
+                    out += '{';
+                    stack.push_back({&v, 0});
+                    return;
+                default:
+                    out += "null";
+                    return;  // null, objects, functions
+            }
+        };
+        scalarOrOpen(root);
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            int depth = static_cast<int>(stack.size());
+            bool isArray = f.v->isArray();
+            std::size_t n = isArray ? f.v->items().size() : f.v->entries().size();
+            if (f.next == n) {
+                if (!indent.empty()) newline(depth - 1);
+                out += isArray ? ']' : '}';
+                stack.pop_back();
+                continue;
+            }
+            if (f.next > 0) out += ',';
+            if (!indent.empty()) newline(depth);
+            std::size_t i = f.next++;
+            if (isArray) {
+                scalarOrOpen(f.v->items()[i]);  // may push: f is not used after this
+            } else {
+                const auto& e = f.v->entries()[i];
+                string(e.first);
+                out += ':';
+                if (!indent.empty()) out += ' ';
+                scalarOrOpen(e.second);
+            }
+        }
+    }
+};
+
+[[noreturn]] void throwAt(std::string_view source, const std::string& text, std::size_t offset,
+                          const std::string& reason) {
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {  // count characters, not UTF-8 continuation bytes
+            ++column;
+        }
+    }
+    throw JsonError(std::string(source), line, column, reason);
+}
+
+}  // namespace
+
+JsonError::JsonError(std::string source, int line, int column, std::string reason)
+    : std::runtime_error(errorText(source, line, column, reason)),
+      source_(std::move(source)),
+      line_(line),
+      column_(column),
+      reason_(std::move(reason)) {}
+
+Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
+    std::size_t skip = 0;
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+        skip = 3;  // UTF-8 byte order mark
+
+    // rapidjson reads NUL-terminated input.
+    std::string buffer(text.substr(skip));
+    rapidjson::StringStream stream(buffer.c_str());
+    rapidjson::Reader reader;
+    Builder builder;
+    constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+    rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
+    if (!ok) {
+        std::size_t offset = std::min(ok.Offset(), buffer.size());
+        std::string reason = builder.tooDeep ? "Nesting too deep." : rapidjson::GetParseError_En(ok.Code());
+        // A NUL inside the text ends rapidjson's input early: report it as such.
+        if (!builder.tooDeep && offset < buffer.size() && buffer[offset] == '\0')
+            reason = "Unexpected NUL character.";
+        throwAt(sourceName, buffer, offset, reason);
+    }
+    if (stream.Tell() < buffer.size()) {
+        // Parsing stopped at an embedded NUL with a complete value before it.
+        std::size_t offset = stream.Tell();
+        throwAt(sourceName, buffer, offset, "Unexpected NUL character.");
+    }
+    return std::move(builder.root);
+}
+
+std::string Json::stringify(const Dynamic& value, std::string_view indent) {
+    Printer p;
+    p.indent = indent;
+    p.value(value);
+    return std::move(p.out);
+}
+
+std::string Json::stringify(const Dynamic& value) {
+    return stringify(value, "");
+}
+std::string Json::stringifyPretty(const Dynamic& value) {
+    return stringify(value, "\t");
+}
+
+}  // namespace flx

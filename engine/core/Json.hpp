@@ -1,0 +1,45 @@
+#pragma once
+// JSON text <-> Dynamic.
+//
+// Parsing keeps member order; integers that fit in 32 bits become ints, every
+// other number a float. Writing prints ints as ints, floats in their shortest
+// round-trip form with no ".0" on whole values (so a whole float reads back as
+// an int of the same value), non-finite floats as null, and keeps UTF-8 as is
+// (control characters, quotes and backslashes escaped).
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/Dynamic.hpp"
+
+namespace flx {
+
+// Malformed JSON. what() reads "<source>: line L, column C: <reason>".
+class JsonError : public std::runtime_error {
+public:
+    JsonError(std::string source, int line, int column, std::string reason);
+    const std::string& source() const noexcept { return source_; }
+    int line() const noexcept { return line_; }      // from 1
+    int column() const noexcept { return column_; }  // from 1, in characters
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string source_;
+    int line_;
+    int column_;
+    std::string reason_;
+};
+
+struct Json {
+    // Throws JsonError naming sourceName (usually the file path) on bad input.
+    static Dynamic parse(std::string_view text, std::string_view sourceName = "<json>");
+    // Compact: no blanks, no line breaks.
+    static std::string stringify(const Dynamic& value);
+    // The editors' layout: one member or element per line, indented by tabs,
+    // "key": value, empty containers as {} and [].
+    static std::string stringifyPretty(const Dynamic& value);
+    // Either layout with a chosen indent ("" = compact).
+    static std::string stringify(const Dynamic& value, std::string_view indent);
+};
+
+}  // namespace flx

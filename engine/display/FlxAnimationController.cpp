@@ -1,0 +1,225 @@
+#include "display/FlxAnimationController.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "display/FlxSprite.hpp"
+
+namespace flx {
+
+namespace {
+
+bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+bool endsWith(const std::string& s, const std::string& p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+// The integer at the start of s (blanks skipped), as the frame numbers of
+// atlases are written: "0004" -> 4. False when s does not start with a digit.
+bool leadingNumber(const std::string& s, long& out) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    long v = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i) v = v * 10 + (s[i] - '0');
+    out = neg ? -v : v;
+    return true;
+}
+
+// Sort key of a frame found by prefix: the number right after the prefix, else
+// the last number in the rest of the name, else none (kept in atlas order).
+long sortNumber(const std::string& rest) {
+    long v = 0;
+    if (leadingNumber(rest, v)) return v;
+    std::size_t end = rest.size();
+    while (end > 0 && !std::isdigit(static_cast<unsigned char>(rest[end - 1]))) --end;
+    if (end == 0) return LONG_MIN;
+    std::size_t start = end;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(rest[start - 1]))) --start;
+    leadingNumber(rest.substr(start, end - start), v);
+    return v;
+}
+
+}  // namespace
+
+FlxAnimationController::FlxAnimationController(FlxSprite* sprite) : sprite_(sprite) {
+    retain();  // embedded in its sprite: references handed out never delete it
+}
+
+FlxAnimationController::~FlxAnimationController() = default;
+
+int FlxAnimationController::numFrames() const {
+    return sprite_ && sprite_->frames ? sprite_->frames->numFrames() : 0;
+}
+
+void FlxAnimationController::put(Ref<FlxAnimation> anim) {
+    auto it = anims_.find(anim->name);
+    if (it != anims_.end() && it->second.get() == curAnim) curAnim = nullptr;
+    std::string key = anim->name;
+    anims_[key] = std::move(anim);
+}
+
+void FlxAnimationController::add(const std::string& name, const std::vector<int>& frames, double frameRate,
+                                 bool looped, bool flipX, bool flipY) {
+    int n = numFrames();
+    std::vector<int> keep;
+    for (int f : frames)
+        if (f >= 0 && f < n) keep.push_back(f);
+    if (keep.empty()) return;
+    put(make<FlxAnimation>(this, name, std::move(keep), frameRate, looped, flipX, flipY));
+}
+
+void FlxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, double frameRate,
+                                         bool looped, bool flipX, bool flipY) {
+    if (!sprite_ || !sprite_->frames) return;
+    const auto& fr = sprite_->frames->frames;
+    std::vector<std::pair<long, int>> found;
+    for (int i = 0; i < static_cast<int>(fr.size()); ++i)
+        if (startsWith(fr[i].name, prefix)) found.emplace_back(sortNumber(fr[i].name.substr(prefix.size())), i);
+    if (found.empty()) return;
+    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<int> idx;
+    for (auto& [k, i] : found) idx.push_back(i);
+    put(make<FlxAnimation>(this, name, std::move(idx), frameRate, looped, flipX, flipY));
+}
+
+void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
+                                          const std::vector<int>& indices, const std::string& postfix,
+                                          double frameRate, bool looped, bool flipX, bool flipY) {
+    if (!sprite_ || !sprite_->frames) return;
+    const auto& fr = sprite_->frames->frames;
+    std::vector<int> idx;
+    for (int want : indices) {
+        for (int i = 0; i < static_cast<int>(fr.size()); ++i) {
+            const std::string& n = fr[i].name;
+            if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix))
+                continue;
+            long v = 0;
+            if (leadingNumber(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()), v) && v == want) {
+                idx.push_back(i);
+                break;
+            }
+        }
+    }
+    if (idx.empty()) return;
+    put(make<FlxAnimation>(this, name, std::move(idx), frameRate, looped, flipX, flipY));
+}
+
+void FlxAnimationController::addByNames(const std::string& name, const std::vector<std::string>& frameNames,
+                                        double frameRate, bool looped, bool flipX, bool flipY) {
+    if (!sprite_ || !sprite_->frames) return;
+    std::vector<int> idx;
+    for (const auto& fn : frameNames) {
+        int i = sprite_->frames->indexOf(fn);
+        if (i >= 0) idx.push_back(i);
+    }
+    if (idx.empty()) return;
+    put(make<FlxAnimation>(this, name, std::move(idx), frameRate, looped, flipX, flipY));
+}
+
+void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
+    auto it = anims_.find(name);
+    if (it == anims_.end()) return;
+    FlxAnimation* next = it->second.get();
+    if (curAnim && curAnim != next) curAnim->stop();
+    curAnim = next;
+    curAnim->play(force, reversed, frame);
+    sync();
+}
+
+void FlxAnimationController::remove(const std::string& name) {
+    auto it = anims_.find(name);
+    if (it == anims_.end()) return;
+    if (it->second.get() == curAnim) {
+        frameIndex_ = frameIndex();
+        curAnim = nullptr;
+    }
+    if (shownAnim_ == it->second.get()) shownAnim_ = nullptr;
+    anims_.erase(it);
+}
+
+FlxAnimation* FlxAnimationController::getByName(const std::string& name) const {
+    auto it = anims_.find(name);
+    return it == anims_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> FlxAnimationController::getNameList() const {
+    std::vector<std::string> out;
+    for (auto& [k, a] : anims_) out.push_back(k);
+    return out;
+}
+
+void FlxAnimationController::pause() {
+    if (curAnim) curAnim->pause();
+}
+void FlxAnimationController::resume() {
+    if (curAnim) curAnim->resume();
+}
+void FlxAnimationController::stop() {
+    if (curAnim) curAnim->stop();
+}
+void FlxAnimationController::reset() {
+    if (curAnim) curAnim->reset();
+}
+void FlxAnimationController::finish() {
+    if (curAnim) curAnim->finish();
+}
+
+void FlxAnimationController::sync() const {
+    if (!curAnim) return;
+    if (curAnim == shownAnim_ && curAnim->curFrame == shownCurFrame_) return;
+    shownAnim_ = curAnim;
+    shownCurFrame_ = curAnim->curFrame;
+    frameIndex_ = curAnim->curIndex();
+}
+
+int FlxAnimationController::frameIndex() const {
+    sync();
+    int n = numFrames();
+    if (n <= 0) return 0;
+    return std::clamp(frameIndex_, 0, n - 1);
+}
+
+void FlxAnimationController::setFrameIndex(int index) {
+    sync();
+    int n = numFrames();
+    frameIndex_ = n > 0 ? ((index % n) + n) % n : 0;
+    if (callback) callback(name(), curAnim ? curAnim->curFrame : 0, frameIndex_);
+}
+
+std::string FlxAnimationController::frameName() const {
+    if (!sprite_ || !sprite_->frames) return {};
+    const FlxFrame* f = sprite_->frames->getByIndex(frameIndex());
+    return f ? f->name : std::string();
+}
+
+void FlxAnimationController::setFrameName(const std::string& name) {
+    if (!sprite_ || !sprite_->frames) return;
+    int i = sprite_->frames->indexOf(name);
+    if (i >= 0) setFrameIndex(i);
+}
+
+void FlxAnimationController::update(double elapsed) {
+    if (!curAnim) return;
+    if (curAnim->update(elapsed)) {
+        sync();
+        if (callback && curAnim) callback(curAnim->name, curAnim->curFrame, curAnim->curIndex());
+    }
+}
+
+void FlxAnimationController::destroyAnimations() {
+    curAnim = nullptr;
+    shownAnim_ = nullptr;
+    shownCurFrame_ = -1;
+    frameIndex_ = 0;
+    anims_.clear();
+}
+
+void FlxAnimationController::fireFinishCallback(const std::string& name) {
+    if (finishCallback) finishCallback(name);
+}
+
+}  // namespace flx

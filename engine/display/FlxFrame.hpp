@@ -1,0 +1,63 @@
+#pragma once
+// Frames: named regions of a graphic, and the collections that sprites show.
+//
+// A frame's image is `frame` (a rectangle of the graphic, as stored) placed at
+// `offset` inside a box of `sourceSize` (the untrimmed size: frameWidth and
+// frameHeight of a sprite). A rotated frame is stored turned a quarter turn
+// clockwise in the graphic and is turned back when drawn.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/FlxPoint.hpp"
+#include "core/Object.hpp"
+#include "display/FlxGraphic.hpp"
+
+namespace flx {
+
+struct FlxFrame {
+    std::string name;
+    FlxRect frame;        // region of the graphic, in pixels, as stored
+    FlxPoint sourceSize;  // the untrimmed box
+    FlxPoint offset;      // where the region's top-left sits in that box
+    bool rotated = false;
+
+    // Width and height of the image once turned upright.
+    double uprightWidth() const { return rotated ? frame.height : frame.width; }
+    double uprightHeight() const { return rotated ? frame.width : frame.height; }
+    // Texture coordinates (pixels of the graphic) of a point of the upright
+    // image, given relative to its top-left corner.
+    FlxPoint texel(double ix, double iy) const;
+};
+
+class FlxFramesCollection : public Object {
+public:
+    explicit FlxFramesCollection(Ref<FlxGraphic> parent) : parent(std::move(parent)) {}
+
+    Ref<FlxGraphic> parent;
+    std::vector<FlxFrame> frames;
+
+    int numFrames() const { return static_cast<int>(frames.size()); }
+    const FlxFrame* getByIndex(int i) const;
+    const FlxFrame* getByName(const std::string& name) const;
+    int indexOf(const std::string& name) const;  // -1 when absent
+    bool exists(const std::string& name) const { return indexOf(name) >= 0; }
+
+    // Adds a frame; a second frame of an existing name keeps the first's slot
+    // in the name look-up.
+    void addFrame(FlxFrame f);
+    // A frame covering the whole graphic.
+    void addWholeImage(const std::string& name = {});
+
+private:
+    std::unordered_map<std::string, int> byName_;
+};
+
+// One frame: the whole image (what loadGraphic gives without a grid).
+class FlxImageFrame : public FlxFramesCollection {
+public:
+    using FlxFramesCollection::FlxFramesCollection;
+    static Ref<FlxImageFrame> fromGraphic(Ref<FlxGraphic> graphic);
+};
+
+}  // namespace flx

@@ -1,0 +1,126 @@
+#pragma once
+// The batched quad renderer (OpenGL 3.3 core).
+//
+// Everything arrives as quads in game pixels; the display module does the
+// camera maths on the CPU. Consecutive quads that share texture, shader, blend
+// mode and clip rectangle go out as one draw call. The game area is mapped to
+// the letterboxed viewport given to beginFrame.
+//
+// A frame:
+//     r.beginFrame(winW, winH, viewport, gameW, gameH);  // clears the window to black
+//     r.setClip(&rect); r.drawQuad(...); r.fillRect(...); r.setClip(nullptr); ...
+//     r.endFrame();                                      // flushes; drawCalls() is now this frame's
+//     auto px = r.readPixels(w, h);                      // optional, top-down RGBA of the window
+//
+// Textures are uploaded from CPU pixels on first draw and again whenever the
+// source's version changes; they are kept per key until releaseTexture(key).
+// Images wider or taller than the GPU's limit are stored as tiles and their
+// quads split along the tile edges.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/FlxPoint.hpp"
+#include "core/Object.hpp"
+#include "render/FlxShader.hpp"
+
+namespace flx {
+
+// One corner of a quad. x, y in game pixels; u, v in 0..1 across the whole
+// image; r, g, b multiply the texel, a is the alpha (straight, 0..1).
+// A quad's corners go top-left, top-right, bottom-right, bottom-left (as the
+// image would be drawn unrotated); any order that keeps them a convex outline works.
+struct RenderVertex {
+    float x, y, u, v, r, g, b, a;
+};
+
+// CPU pixels of an image: top-down rows of R, G, B, A bytes, straight alpha.
+// `key` identifies the image (its owner's address); bump `version` on change.
+struct TextureSource {
+    const void* key;
+    std::uint64_t version;
+    int width, height;
+    const std::uint8_t* rgba;
+    bool smooth = true;  // linear filtering (false: nearest, for pixel art)
+};
+
+enum class BlendMode { Normal, Add, Multiply, Screen };
+
+class FlxRenderer {
+public:
+    FlxRenderer();
+    virtual ~FlxRenderer();
+    FlxRenderer(const FlxRenderer&) = delete;
+    FlxRenderer& operator=(const FlxRenderer&) = delete;
+
+    // A GL 3.3 core context must be current. False (and a trace) if the GL
+    // objects cannot be made.
+    bool init();
+    bool initialized() const { return gl_ != nullptr; }
+    // Frees every GL object (textures, buffers, programs made here); the
+    // context must still be current. The destructor does it too.
+    void shutdown();
+
+    // viewport: the game area inside the window, in window pixels from the top-left.
+    virtual void beginFrame(int windowW, int windowH, FlxRect viewport, int gameW, int gameH);
+    // Clip to a rectangle in game pixels; null = no clip.
+    virtual void setClip(const FlxRect* gameRect);
+    // v[4] as described at RenderVertex. shader null = the default program.
+    virtual void drawQuad(const TextureSource& tex, FlxShader* shader, BlendMode blend,
+                          const RenderVertex v[4]);
+    // A solid rectangle in game pixels (colour 0xAARRGGBB), normal blending.
+    virtual void fillRect(const FlxRect& gameRect, FlxColor color);
+    // Sends whatever is batched.
+    void flush();
+    virtual void endFrame();
+
+    int drawCalls() const { return lastDrawCalls_; }  // of the last finished frame
+    // Top-down RGBA of the whole window as it is now (call after endFrame).
+    std::vector<std::uint8_t> readPixels(int& w, int& h);
+    void releaseTexture(const void* key);
+
+    int maxTextureSize() const { return maxTextureSize_; }
+    // Lowers the tile size below the GPU's limit (tests); 0 restores the limit.
+    // Textures already uploaded keep their tiles until released or changed.
+    void setMaxTextureSizeForTesting(int size);
+    // Texture uploads since init (first uploads and re-uploads).
+    int textureUploads() const { return uploads_; }
+
+private:
+    struct Gl;
+    struct Texture;
+    struct Tile;
+
+    Texture& texture(const TextureSource& src);
+    void upload(Texture& t, const TextureSource& src);
+    void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, FlxShader* shader, BlendMode blend,
+                  const RenderVertex v[4]);
+    void drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMode blend, const RenderVertex v[4]);
+    FlxShader* usable(FlxShader* shader);
+    void applyClip();
+
+    std::unique_ptr<Gl> gl_;
+    std::unordered_map<const void*, std::unique_ptr<Texture>> textures_;
+    std::vector<RenderVertex> vertices_;  // the pending batch
+    Ref<FlxShader> defaultShader_;
+
+    // pending batch state
+    unsigned batchTexture_ = 0;
+    int batchTexW_ = 1, batchTexH_ = 1;
+    bool batchSmooth_ = true;
+    Ref<FlxShader> batchShader_;
+    BlendMode batchBlend_ = BlendMode::Normal;
+
+    bool clipOn_ = false;
+    FlxRect clip_;
+    int windowW_ = 0, windowH_ = 0, gameW_ = 1, gameH_ = 1;
+    FlxRect viewport_;
+
+    int drawCalls_ = 0, lastDrawCalls_ = 0;
+    int gpuMaxTextureSize_ = 0, maxTextureSize_ = 0;
+    int uploads_ = 0;
+    std::uint8_t white_[4] = {255, 255, 255, 255};
+};
+
+}  // namespace flx

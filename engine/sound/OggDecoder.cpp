@@ -1,0 +1,136 @@
+#include "sound/OggDecoder.hpp"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/Trace.hpp"
+
+namespace flx {
+namespace {
+
+struct MemoryStream {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+std::size_t readMem(void* dst, std::size_t size, std::size_t count, void* user) {
+    auto* s = static_cast<MemoryStream*>(user);
+    std::size_t want = size * count;
+    std::size_t n = std::min(want, s->size - s->pos);
+    std::memcpy(dst, s->data + s->pos, n);
+    s->pos += n;
+    return size ? n / size : 0;
+}
+
+int seekMem(void* user, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<MemoryStream*>(user);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(s->pos) : ogg_int64_t(s->size);
+    ogg_int64_t to = base + offset;
+    if (to < 0 || to > ogg_int64_t(s->size)) return -1;
+    s->pos = std::size_t(to);
+    return 0;
+}
+
+long tellMem(void* user) { return long(static_cast<MemoryStream*>(user)->pos); }
+
+}  // namespace
+
+std::optional<DecodedPcm> OggDecoder::decode(const std::uint8_t* bytes, std::size_t size,
+                                             const std::string& sourceName) {
+    if (!bytes || size == 0) {
+        FLX_TRACE("sound has no data: " << sourceName);
+        return std::nullopt;
+    }
+    MemoryStream stream{bytes, size, 0};
+    ov_callbacks cb{readMem, seekMem, nullptr, tellMem};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, cb) != 0) {
+        FLX_TRACE("not an Ogg Vorbis sound: " << sourceName);
+        return std::nullopt;
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    DecodedPcm pcm;
+    pcm.sampleRate = int(info->rate);
+    pcm.channels = info->channels;
+    ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0) pcm.samples.reserve(std::size_t(total) * std::size_t(pcm.channels));
+
+    char buf[16384];
+    int section = 0;
+    for (;;) {
+        long n = ov_read(&vf, buf, sizeof buf, 0 /* little endian */, 2, 1 /* signed */, &section);
+        if (n == OV_HOLE) continue;  // a gap in the stream: keep what follows
+        if (n < 0) {
+            FLX_TRACE("corrupt Ogg Vorbis data in " << sourceName << " (kept what decoded)");
+            break;
+        }
+        if (n == 0) break;
+        vorbis_info* now = ov_info(&vf, section);
+        if (now->channels != pcm.channels) {
+            // A chained stream that changes its layout: the rest would come out garbled.
+            FLX_TRACE("channel count changes inside " << sourceName << "; decoding stopped there");
+            break;
+        }
+        std::size_t count = std::size_t(n) / 2;
+        std::size_t at = pcm.samples.size();
+        pcm.samples.resize(at + count);
+        std::memcpy(pcm.samples.data() + at, buf, count * 2);
+    }
+    ov_clear(&vf);
+    // A partial last frame cannot be played.
+    pcm.samples.resize(pcm.samples.size() - pcm.samples.size() % std::size_t(pcm.channels));
+    return pcm;
+}
+
+std::optional<DecodedPcm> OggDecoder::decodeFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        FLX_TRACE("sound file not found: " << path);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return decode(bytes.data(), bytes.size(), path);
+}
+
+std::vector<std::int16_t> OggDecoder::toStereo(const DecodedPcm& pcm, int targetRate) {
+    const std::int64_t inFrames = pcm.frames();
+    const int ch = pcm.channels;
+    std::vector<std::int16_t> out;
+    if (inFrames <= 0 || ch <= 0 || pcm.sampleRate <= 0 || targetRate <= 0) return out;
+    auto left = [&](std::int64_t f) { return pcm.samples[std::size_t(f * ch)]; };
+    auto right = [&](std::int64_t f) { return pcm.samples[std::size_t(f * ch + (ch > 1 ? 1 : 0))]; };
+
+    if (pcm.sampleRate == targetRate) {
+        if (ch == 2) return pcm.samples;
+        out.resize(std::size_t(inFrames) * 2);
+        for (std::int64_t f = 0; f < inFrames; ++f) {
+            out[std::size_t(2 * f)] = left(f);
+            out[std::size_t(2 * f + 1)] = right(f);
+        }
+        return out;
+    }
+    const std::int64_t outFrames = (inFrames * targetRate + pcm.sampleRate - 1) / pcm.sampleRate;
+    out.resize(std::size_t(outFrames) * 2);
+    const double step = double(pcm.sampleRate) / targetRate;
+    for (std::int64_t o = 0; o < outFrames; ++o) {
+        double src = o * step;
+        std::int64_t i = std::int64_t(src);
+        double t = src - double(i);
+        std::int64_t j = std::min(i + 1, inFrames - 1);
+        i = std::min(i, inFrames - 1);
+        out[std::size_t(2 * o)] = std::int16_t(std::lround(left(i) + (left(j) - left(i)) * t));
+        out[std::size_t(2 * o + 1)] = std::int16_t(std::lround(right(i) + (right(j) - right(i)) * t));
+    }
+    return out;
+}
+
+}  // namespace flx

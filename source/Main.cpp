@@ -1,0 +1,3 @@
+#include "Main.hpp"
+
+flx::Ref<flx::FlxBasic> Main::fpsVar;

@@ -1,0 +1,166 @@
+#include "assets/BitmapData.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/TestFiles.hpp"
+
+using namespace flx;
+
+TEST(BitmapData, ColoursAreArgbOutsideAndRgbaBytesInside) {
+    auto bmp = BitmapData::create(3, 2, 0x80112233);
+    ASSERT_EQ(bmp->rgba.size(), 3u * 2u * 4u);
+    EXPECT_EQ(bmp->rgba[0], 0x11);
+    EXPECT_EQ(bmp->rgba[1], 0x22);
+    EXPECT_EQ(bmp->rgba[2], 0x33);
+    EXPECT_EQ(bmp->rgba[3], 0x80);
+    EXPECT_EQ(bmp->getPixel32(2, 1), 0x80112233u);
+
+    bmp->setPixel32(1, 1, 0xFFAABBCC);
+    // Row-major, top-down: (1,1) is pixel 4.
+    EXPECT_EQ(bmp->rgba[16], 0xAA);
+    EXPECT_EQ(bmp->rgba[19], 0xFF);
+    EXPECT_EQ(bmp->getPixel32(1, 1), 0xFFAABBCCu);
+    EXPECT_EQ(bmp->getPixel32(0, 1), 0x80112233u);
+}
+
+TEST(BitmapData, OutOfRangeReadsAreZeroAndWritesAreIgnored) {
+    auto bmp = BitmapData::create(2, 2, FlxColors::WHITE);
+    auto before = bmp->rgba;
+    auto v = bmp->version;
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}}) {
+        EXPECT_EQ(bmp->getPixel32(x, y), 0u);
+        bmp->setPixel32(x, y, FlxColors::RED);
+    }
+    EXPECT_EQ(bmp->rgba, before);
+    EXPECT_EQ(bmp->version, v);
+}
+
+TEST(BitmapData, EveryChangeBumpsTheVersion) {
+    auto bmp = BitmapData::create(4, 4);
+    auto src = BitmapData::create(2, 2, FlxColors::RED);
+    auto v = bmp->version;
+    bmp->setPixel32(0, 0, FlxColors::BLUE);
+    EXPECT_GT(bmp->version, v);
+    v = bmp->version;
+    bmp->fillRect({0, 0, 2, 2}, FlxColors::GREEN);
+    EXPECT_GT(bmp->version, v);
+    v = bmp->version;
+    bmp->copyPixels(*src, {0, 0, 2, 2}, {1, 1});
+    EXPECT_GT(bmp->version, v);
+}
+
+TEST(BitmapData, FillRectIsClippedToTheImage) {
+    struct Case {
+        FlxRect rect;
+        int filled;  // pixels of a 4x4 image
+    };
+    const Case cases[] = {
+        {{0, 0, 4, 4}, 16}, {{1, 1, 2, 2}, 4},  {{-2, -2, 4, 4}, 4},   {{3, 3, 10, 10}, 1},
+        {{4, 0, 2, 2}, 0},  {{0, 0, -3, 2}, 0}, {{-10, 1, 100, 1}, 4},
+    };
+    for (const auto& c : cases) {
+        auto bmp = BitmapData::create(4, 4);
+        bmp->fillRect(c.rect, FlxColors::RED);
+        int n = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) n += bmp->getPixel32(x, y) == FlxColors::RED;
+        EXPECT_EQ(n, c.filled) << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
+    }
+}
+
+TEST(BitmapData, CopyPixelsClipsSourceAndDestination) {
+    // Source 4x4 with each pixel encoding its coordinates.
+    auto src = BitmapData::create(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) src->setPixel32(x, y, 0xFF000000u | (x << 8) | y);
+
+    auto dst = BitmapData::create(3, 3);
+    // The source rect starts one column left of the source and is placed one
+    // column left of the destination: src x=-1 -> dest -1 (both clipped),
+    // src x=0 -> dest 0, src x=1 -> dest 1.
+    dst->copyPixels(*src, {-1, 1, 3, 2}, {-1, 0});
+    EXPECT_EQ(dst->getPixel32(0, 0), 0xFF000001u);  // src (0,1)
+    EXPECT_EQ(dst->getPixel32(1, 0), 0xFF000101u);  // src (1,1)
+    EXPECT_EQ(dst->getPixel32(0, 1), 0xFF000002u);  // src (0,2)
+    EXPECT_EQ(dst->getPixel32(2, 0), 0u);
+    EXPECT_EQ(dst->getPixel32(0, 2), 0u);
+
+    // Destination past the right and bottom edges.
+    auto dst2 = BitmapData::create(3, 3);
+    dst2->copyPixels(*src, {0, 0, 4, 4}, {2, 2});
+    EXPECT_EQ(dst2->getPixel32(2, 2), 0xFF000000u);
+    EXPECT_EQ(dst2->getPixel32(1, 2), 0u);
+}
+
+TEST(BitmapData, CopyPixelsReplacesOrBlendsStraightAlpha) {
+    auto dst = BitmapData::create(1, 1, 0xFF0000FF);   // opaque blue
+    auto half = BitmapData::create(1, 1, 0x80FF0000);  // half red
+
+    auto replaced = dst->clone();
+    replaced->copyPixels(*half, {0, 0, 1, 1}, {0, 0}, false);
+    EXPECT_EQ(replaced->getPixel32(0, 0), 0x80FF0000u);
+
+    auto merged = dst->clone();
+    merged->copyPixels(*half, {0, 0, 1, 1}, {0, 0}, true);
+    FlxColor c = merged->getPixel32(0, 0);
+    EXPECT_EQ(c >> 24, 0xFFu);
+    EXPECT_NEAR(int((c >> 16) & 0xFF), 128, 1);
+    EXPECT_EQ((c >> 8) & 0xFF, 0u);
+    EXPECT_NEAR(int(c & 0xFF), 127, 1);
+
+    // Over a transparent pixel the source colour is kept as it is.
+    auto clear = BitmapData::create(1, 1, 0);
+    clear->copyPixels(*half, {0, 0, 1, 1}, {0, 0}, true);
+    EXPECT_EQ(clear->getPixel32(0, 0), 0x80FF0000u);
+
+    // A fully transparent source leaves the destination alone.
+    auto none = BitmapData::create(1, 1, 0x00FFFFFF);
+    auto kept = dst->clone();
+    kept->copyPixels(*none, {0, 0, 1, 1}, {0, 0}, true);
+    EXPECT_EQ(kept->getPixel32(0, 0), 0xFF0000FFu);
+}
+
+TEST(BitmapData, CopyPixelsWithinOneImageUsesTheOriginalPixels) {
+    auto bmp = BitmapData::create(4, 1);
+    for (int x = 0; x < 4; ++x) bmp->setPixel32(x, 0, 0xFF000000u | x);
+    // Overlapping shift right by one: a naive in-place copy would smear pixel 0.
+    bmp->copyPixels(*bmp, {0, 0, 3, 1}, {1, 0});
+    EXPECT_EQ(bmp->getPixel32(0, 0), 0xFF000000u);
+    EXPECT_EQ(bmp->getPixel32(1, 0), 0xFF000000u);
+    EXPECT_EQ(bmp->getPixel32(2, 0), 0xFF000001u);
+    EXPECT_EQ(bmp->getPixel32(3, 0), 0xFF000002u);
+}
+
+TEST(BitmapData, PngRoundTripKeepsEveryPixelAndAlpha) {
+    auto bmp = BitmapData::create(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            bmp->setPixel32(x, y, (FlxColor(x * 60) << 24) | (FlxColor(y * 100) << 16) | (x * 7 << 8) | 200);
+    auto png = bmp->encodePng();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+
+    auto back = BitmapData::fromPngBytes(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 5);
+    EXPECT_EQ(back->height, 3);
+    EXPECT_EQ(back->rgba, bmp->rgba);
+
+    test::TempDir dir;
+    ASSERT_TRUE(bmp->savePng(dir / "shot.png"));
+    auto fromDisk = BitmapData::fromFile(dir / "shot.png");
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->rgba, bmp->rgba);
+}
+
+TEST(BitmapData, UndecodableInputGivesNull) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_FALSE(BitmapData::fromPngBytes(garbage));
+    EXPECT_FALSE(BitmapData::fromPngBytes(nullptr, 0));
+    EXPECT_FALSE(BitmapData::fromFile(dir / "missing.png"));
+    EXPECT_FALSE(BitmapData::fromFile(dir.write("text.png", "not an image")));
+    EXPECT_FALSE(BitmapData::fromFile(dir.path()));  // a directory
+    EXPECT_FALSE(BitmapData::fromRgba(2, 2, std::vector<std::uint8_t>(15)));
+    EXPECT_TRUE(BitmapData::fromRgba(2, 2, std::vector<std::uint8_t>(16)));
+}

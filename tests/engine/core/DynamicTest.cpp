@@ -1,0 +1,238 @@
+#include "core/Dynamic.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace flx {
+namespace {
+
+TEST(Dynamic, IntAndFloatStayApart) {
+    EXPECT_TRUE(Dynamic(3).isInt());
+    EXPECT_TRUE(Dynamic(3.0).isFloat());
+    EXPECT_TRUE(Dynamic(std::int64_t{2147483647}).isInt());
+    EXPECT_TRUE(Dynamic(std::int64_t{2147483648}).isFloat());
+    EXPECT_TRUE(Dynamic(std::int64_t{-2147483648LL}).isInt());
+    EXPECT_TRUE(Dynamic(std::uint32_t{0xFFFFFFFFu}).isFloat());
+    EXPECT_EQ(Dynamic(std::uint32_t{0xFFFFFFFFu}).asFloat(), 4294967295.0);
+    // Numbers compare by value across the two kinds.
+    EXPECT_EQ(Dynamic(1), Dynamic(1.0));
+    EXPECT_NE(Dynamic(1), Dynamic(1.5));
+    EXPECT_NE(Dynamic(1), Dynamic("1"));
+    EXPECT_NE(Dynamic(), Dynamic(0));
+    EXPECT_EQ(Dynamic(), Dynamic());
+}
+
+TEST(Dynamic, Conversions) {
+    struct Case {
+        Dynamic v;
+        bool b;
+        int i;
+        double f;
+        const char* s;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {Dynamic(), false, 0, 0, "null"},
+        {Dynamic(true), true, 1, 1, "true"},
+        {Dynamic(false), false, 0, 0, "false"},
+        {Dynamic(7), true, 7, 7, "7"},
+        {Dynamic(-3), true, -3, -3, "-3"},
+        {Dynamic(1.9), true, 1, 1.9, "1.9"},
+        {Dynamic(-1.9), true, -1, -1.9, "-1.9"},
+        {Dynamic(0.5), false, 0, 0.5, "0.5"},
+        {Dynamic(2.0), true, 2, 2, "2"},
+        {Dynamic(0.1), false, 0, 0.1, "0.1"},
+        {Dynamic(4294901760.0), true, -65536, 4294901760.0, "4294901760"},  // 0xFFFF0000 keeps its bits
+        {Dynamic(nan), false, 0, nan, "NaN"},
+        {Dynamic("12px"), false, 12, 12, "12px"},
+        {Dynamic("-2.5"), false, -2, -2.5, "-2.5"},
+        {Dynamic("abc"), false, 0, 0, "abc"},
+        {Dynamic("inf"), false, 0, 0, "inf"},
+        {Dynamic(""), false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.s);
+        EXPECT_EQ(c.v.asBool(), c.b);
+        EXPECT_EQ(c.v.asInt(), c.i);
+        if (std::isnan(c.f))
+            EXPECT_TRUE(std::isnan(c.v.asFloat()));
+        else
+            EXPECT_DOUBLE_EQ(c.v.asFloat(), c.f);
+        EXPECT_EQ(c.v.asString(), c.s);
+    }
+}
+
+TEST(Dynamic, TextFormOfContainers) {
+    Dynamic a = Dynamic::array({1, 1.5, "a", Dynamic(), true});
+    EXPECT_EQ(a.asString(), "[1,1.5,a,null,true]");
+    Dynamic r = Dynamic::record({{"x", 1}, {"name", "bf"}, {"list", Dynamic::array()}});
+    EXPECT_EQ(r.asString(), "{ x : 1, name : bf, list : [] }");
+    EXPECT_EQ(Dynamic::record().asString(), "{}");
+    EXPECT_EQ(Dynamic::function([](const std::vector<Dynamic>&) { return Dynamic(); }).asString(),
+              "<function>");
+    EXPECT_EQ(a.typeName(), std::string("array"));
+    EXPECT_EQ(r.typeName(), std::string("record"));
+}
+
+TEST(Dynamic, ArraysAreSharedByReference) {
+    Dynamic a = Dynamic::array({1, 2});
+    Dynamic b = a;
+    b.push(3);
+    b.setAt(0, "x");
+    EXPECT_EQ(a.size(), 3);
+    EXPECT_EQ(a.at(0), Dynamic("x"));
+    EXPECT_TRUE(a.sameRef(b));
+    EXPECT_EQ(a, b);  // containers compare by identity
+    EXPECT_NE(a, Dynamic::array({"x", 2, 3}));
+
+    Dynamic c = a.shallowCopy();
+    c.push(4);
+    EXPECT_EQ(a.size(), 3);
+    EXPECT_EQ(c.size(), 4);
+}
+
+TEST(Dynamic, ArrayGrowsWithNullsWhenWrittenPastItsEnd) {
+    Dynamic a = Dynamic::array();
+    a.setAt(3, 9);
+    ASSERT_EQ(a.size(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(a.at(i).isNull());
+    EXPECT_EQ(a.at(3), Dynamic(9));
+    EXPECT_TRUE(a.at(4).isNull());
+    EXPECT_TRUE(a.at(-1).isNull());
+    EXPECT_THROW(a.setAt(-1, 1), std::out_of_range);
+    EXPECT_THROW(Dynamic(5).setAt(0, 1), std::logic_error);
+    EXPECT_THROW(Dynamic::record().push(1), std::logic_error);
+}
+
+TEST(Dynamic, ArrayEditing) {
+    Dynamic a = Dynamic::array({"a", "b", "c", "b"});
+    EXPECT_EQ(a.indexOf("b"), 1);
+    EXPECT_TRUE(a.removeValue("b"));
+    EXPECT_EQ(a.asString(), "[a,c,b]");
+    a.insert(0, "z");
+    a.insert(99, "end");
+    EXPECT_EQ(a.asString(), "[z,a,c,b,end]");
+    EXPECT_TRUE(a.removeAt(4));
+    EXPECT_FALSE(a.removeAt(4));
+    EXPECT_FALSE(a.removeValue("nope"));
+    EXPECT_EQ(a.asString(), "[z,a,c,b]");
+}
+
+TEST(Dynamic, RecordsKeepInsertionOrderAndShare) {
+    Dynamic r = Dynamic::record();
+    r.set("b", 1);
+    r.set("a", 2);
+    r.set("c", Dynamic());
+    r.set("b", 3);  // replaced in place
+    EXPECT_EQ(r.keys(), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_TRUE(r.has("c"));  // present with a null value
+    EXPECT_FALSE(r.has("d"));
+    EXPECT_TRUE(r.get("d").isNull());
+
+    Dynamic alias = r;
+    alias.set("d", 4);
+    EXPECT_EQ(r.get("d"), Dynamic(4));
+    EXPECT_TRUE(r.remove("a"));
+    EXPECT_FALSE(r.remove("a"));
+    EXPECT_EQ(alias.keys(), (std::vector<std::string>{"b", "c", "d"}));
+    EXPECT_THROW(Dynamic::array().set("k", 1), std::logic_error);
+}
+
+TEST(Dynamic, LargeRecordLookupStaysCorrectThroughEdits) {
+    // Big enough to use the hash index; edits must keep it in step.
+    Dynamic r = Dynamic::record();
+    for (int i = 0; i < 200; ++i) r.set("k" + std::to_string(i), i);
+    EXPECT_EQ(r.get("k150"), Dynamic(150));
+    EXPECT_TRUE(r.remove("k10"));
+    EXPECT_TRUE(r.get("k10").isNull());
+    EXPECT_EQ(r.get("k199"), Dynamic(199));
+    EXPECT_EQ(r.get("k11"), Dynamic(11));
+    r.set("k10", "back");
+    EXPECT_EQ(r.keys().back(), "k10");
+    EXPECT_EQ(r.get("k10"), Dynamic("back"));
+    for (int i = 0; i < 200; i += 2) r.remove("k" + std::to_string(i));
+    EXPECT_EQ(r.size(), 100);
+    EXPECT_EQ(r.get("k51"), Dynamic(51));
+    EXPECT_TRUE(r.get("k50").isNull());
+    Dynamic copy = r.shallowCopy();
+    copy.set("k51", "changed");
+    EXPECT_EQ(r.get("k51"), Dynamic(51));
+    EXPECT_EQ(copy.get("k51"), Dynamic("changed"));
+}
+
+TEST(Dynamic, IterationVisitsInOrder) {
+    Dynamic r = Dynamic::record({{"one", 1}, {"two", 2}});
+    std::string seen;
+    for (const auto& [k, v] : r.entries()) seen += k + "=" + v.asString() + ";";
+    EXPECT_EQ(seen, "one=1;two=2;");
+    int sum = 0;
+    for (const Dynamic& v : Dynamic::array({1, 2, 3}).items()) sum += v.asInt();
+    EXPECT_EQ(sum, 6);
+    EXPECT_TRUE(Dynamic(3).items().empty());
+    EXPECT_TRUE(Dynamic(3).entries().empty());
+}
+
+struct Probe : Object {
+    static int alive;
+    Probe() { ++alive; }
+    ~Probe() override { --alive; }
+};
+int Probe::alive = 0;
+
+TEST(Dynamic, HoldsObjectsByReference) {
+    {
+        Dynamic held;
+        {
+            Ref<Probe> p = make<Probe>();
+            held = Dynamic(p);
+            EXPECT_EQ(p->refCount(), 2);
+        }
+        EXPECT_EQ(Probe::alive, 1);
+        EXPECT_TRUE(held.is<Probe>());
+        EXPECT_TRUE(held.as<Probe>());
+        Dynamic same(held.asObject());
+        EXPECT_EQ(held, same);
+        EXPECT_EQ(held.asString(), "[object]");  // unregistered class
+    }
+    EXPECT_EQ(Probe::alive, 0);
+    EXPECT_TRUE(Dynamic(static_cast<Object*>(nullptr)).isNull());
+}
+
+TEST(Dynamic, FunctionsAreCalledWithArguments) {
+    Dynamic f =
+        Dynamic::function([](const std::vector<Dynamic>& a) { return Dynamic(a.at(0).asInt() + a.size()); });
+    EXPECT_EQ(f.call({Dynamic(10), Dynamic(), Dynamic()}), Dynamic(13));
+    EXPECT_TRUE(Dynamic(3).call().isNull());
+    Dynamic g = f;
+    EXPECT_EQ(f, g);
+}
+
+TEST(Dynamic, AssigningAValueThatItselfOwnsIsSafe) {
+    Dynamic outer = Dynamic::array({Dynamic::array({1, 2})});
+    outer = outer.at(0);  // the old array held the only other reference
+    EXPECT_EQ(outer.asString(), "[1,2]");
+    Dynamic r = Dynamic::record({{"child", Dynamic::record({{"v", 5}})}});
+    r = r.get("child");
+    EXPECT_EQ(r.get("v"), Dynamic(5));
+}
+
+TEST(Dynamic, VeryDeepNestingIsFreedWithoutRecursion) {
+    Dynamic root = Dynamic::array();
+    Dynamic cur = root;
+    for (int i = 0; i < 200000; ++i) {
+        Dynamic next = i % 2 ? Dynamic::array() : Dynamic::record();
+        if (cur.isArray())
+            cur.push(next);
+        else
+            cur.set("n", next);
+        cur = next;
+    }
+    cur = Dynamic();
+    root = Dynamic();  // would overflow the stack if freed level by level recursively
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace flx

@@ -1,0 +1,255 @@
+#include "core/Json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace flx {
+namespace {
+
+// Same kinds (int apart from float), same values, same keys in the same order.
+::testing::AssertionResult sameValue(const Dynamic& a, const Dynamic& b, const std::string& where = "$") {
+    if (a.type() != b.type())
+        return ::testing::AssertionFailure() << where << ": " << a.typeName() << " vs " << b.typeName();
+    if (a.isArray()) {
+        if (a.size() != b.size()) return ::testing::AssertionFailure() << where << ": array sizes differ";
+        for (int i = 0; i < a.size(); ++i)
+            if (auto r = sameValue(a.at(i), b.at(i), where + "[" + std::to_string(i) + "]"); !r) return r;
+        return ::testing::AssertionSuccess();
+    }
+    if (a.isRecord()) {
+        if (a.keys() != b.keys()) return ::testing::AssertionFailure() << where << ": keys differ";
+        for (const auto& [k, v] : a.entries())
+            if (auto r = sameValue(v, b.get(k), where + "." + k); !r) return r;
+        return ::testing::AssertionSuccess();
+    }
+    if (a.isFloat() && a.asFloat() != b.asFloat())
+        return ::testing::AssertionFailure() << where << ": " << a.asFloat() << " vs " << b.asFloat();
+    if (!(a == b))
+        return ::testing::AssertionFailure() << where << ": " << a.asString() << " vs " << b.asString();
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Json, ParsesKindsAndKeepsMemberOrder) {
+    Dynamic v = Json::parse(R"({"zeta": 1, "alpha": 1.5, "mid": -7, "big": 3000000000, "exp": 1e2,
+        "t": true, "f": false, "n": null, "s": "text", "a": [1, [2, null], {}]})");
+    ASSERT_TRUE(v.isRecord());
+    EXPECT_EQ(v.keys(),
+              (std::vector<std::string>{"zeta", "alpha", "mid", "big", "exp", "t", "f", "n", "s", "a"}));
+    EXPECT_TRUE(v.get("zeta").isInt());
+    EXPECT_TRUE(v.get("alpha").isFloat());
+    EXPECT_TRUE(v.get("mid").isInt());
+    EXPECT_TRUE(v.get("big").isFloat());  // does not fit in 32 bits
+    EXPECT_EQ(v.get("big").asFloat(), 3000000000.0);
+    EXPECT_TRUE(v.get("exp").isFloat());
+    EXPECT_TRUE(v.has("n"));
+    EXPECT_TRUE(v.get("n").isNull());
+    EXPECT_EQ(v.get("a").at(1).size(), 2);
+    EXPECT_TRUE(v.get("a").at(1).at(1).isNull());
+    EXPECT_TRUE(v.get("a").at(2).isRecord());
+}
+
+TEST(Json, IntegerLimits) {
+    struct Case {
+        const char* text;
+        bool isInt;
+        double value;
+    };
+    const Case cases[] = {
+        {"2147483647", true, 2147483647.0},
+        {"-2147483648", true, -2147483648.0},
+        {"2147483648", false, 2147483648.0},
+        {"-2147483649", false, -2147483649.0},
+        {"0", true, 0},
+        {"1.0", false, 1.0},
+        {"18446744073709551616", false, 18446744073709551616.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Dynamic v = Json::parse(c.text);
+        EXPECT_EQ(v.isInt(), c.isInt);
+        EXPECT_EQ(v.asFloat(), c.value);
+    }
+}
+
+TEST(Json, FullPrecisionFloats) {
+    // Values whose nearest double needs the careful path of the parser.
+    for (const char* text : {"0.1", "2.2250738585072014e-308", "1.7976931348623157e308",
+                             "0.30000000000000004", "123456.789012345678", "5e-324"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Json::parse(text).asFloat(), std::strtod(text, nullptr));
+    }
+}
+
+TEST(Json, WritesNumbers) {
+    struct Case {
+        Dynamic v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Dynamic(1), "1"},
+        {Dynamic(-42), "-42"},
+        {Dynamic(2.0), "2"},  // whole floats without ".0"
+        {Dynamic(1.5), "1.5"},
+        {Dynamic(0.1), "0.1"},
+        {Dynamic(-0.0), "0"},
+        {Dynamic(1e21), "1e+21"},
+        {Dynamic(3000000000.0), "3000000000"},
+        {Dynamic(1e20), "100000000000000000000"},
+        {Dynamic(-1e-7), "-1e-07"},
+        {Dynamic(1.0 / 3), "0.3333333333333333"},
+        {Dynamic(std::numeric_limits<double>::quiet_NaN()), "null"},
+        {Dynamic(std::numeric_limits<double>::infinity()), "null"},
+        {Dynamic(), "null"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Json::stringify(c.v), c.text) << c.v.asString();
+}
+
+TEST(Json, StringsEscapeAndKeepUtf8) {
+    std::string raw = std::string("q\"b\\s/n\nr\rt\tb\bf\f") + '\x01' + '\x1f' + std::string(1, '\0') + "é✓😀";
+    std::string text = Json::stringify(Dynamic(raw));
+    EXPECT_EQ(text, "\"q\\\"b\\\\s/n\\nr\\rt\\tb\\bf\\f\\u0001\\u001f\\u0000é✓😀\"");
+    EXPECT_EQ(Json::parse(text).str(), raw);
+    // Escapes written by other tools read back as UTF-8.
+    EXPECT_EQ(Json::parse(R"("\u00e9\u2713\ud83d\ude00\/")").str(), "é✓😀/");
+}
+
+TEST(Json, RoundTripKeepsKeysOrderKindsAndValues) {
+    const char* chart = R"({"song": {"song": "Test Song", "notes": [
+        {"sectionNotes": [[0, 1, 0], [150.5, 4, 300, "Hurt Note"], [600, -1, "Change BPM", "120", ""]],
+         "lengthInSteps": 16, "mustHitSection": true, "bpm": 150.25, "altAnim": null},
+        {"sectionNotes": [], "typeOfSection": 0, "extra": {"nested": [[], [null, [true, false]]]}}],
+        "bpm": 150, "speed": 2.4, "needsVoices": true, "player1": "bf", "stage": "", "weird key \"\t": -0.000125}})";
+    Dynamic first = Json::parse(chart, "chart.json");
+    for (const std::string& text : {Json::stringify(first), Json::stringifyPretty(first)}) {
+        Dynamic second = Json::parse(text);
+        EXPECT_TRUE(sameValue(first, second));
+        // And the text is stable from then on.
+        EXPECT_EQ(Json::stringify(second), Json::stringify(first));
+    }
+}
+
+TEST(Json, WholeFloatReadsBackAsTheSameNumber) {
+    // Written without a fraction, a whole float comes back as an int of equal value.
+    Dynamic back = Json::parse(Json::stringify(Dynamic::array({2.0, 2.5})));
+    EXPECT_TRUE(back.at(0).isInt());
+    EXPECT_EQ(back.at(0), Dynamic(2.0));
+    EXPECT_TRUE(back.at(1).isFloat());
+}
+
+TEST(Json, PrettyLayoutMatchesTheEditorsFiles) {
+    Dynamic week = Dynamic::record({
+        {"songs", Dynamic::array({Dynamic::array({"Tutorial", "gf", Dynamic::array({165, 0, 77})})})},
+        {"weekCharacters", Dynamic::array({"", "bf", "gf"})},
+        {"weekBackground", "stage"},
+        {"storyName", "Your New Friends"},
+        {"startUnlocked", true},
+        {"hideFreeplay", false},
+        {"difficulties", Dynamic()},
+        {"offsets", Dynamic::array()},
+        {"extra", Dynamic::record()},
+        {"scale", 1.0},
+        {"zoom", 0.9},
+    });
+    const char* expected =
+        "{\n"
+        "\t\"songs\": [\n"
+        "\t\t[\n"
+        "\t\t\t\"Tutorial\",\n"
+        "\t\t\t\"gf\",\n"
+        "\t\t\t[\n"
+        "\t\t\t\t165,\n"
+        "\t\t\t\t0,\n"
+        "\t\t\t\t77\n"
+        "\t\t\t]\n"
+        "\t\t]\n"
+        "\t],\n"
+        "\t\"weekCharacters\": [\n"
+        "\t\t\"\",\n"
+        "\t\t\"bf\",\n"
+        "\t\t\"gf\"\n"
+        "\t],\n"
+        "\t\"weekBackground\": \"stage\",\n"
+        "\t\"storyName\": \"Your New Friends\",\n"
+        "\t\"startUnlocked\": true,\n"
+        "\t\"hideFreeplay\": false,\n"
+        "\t\"difficulties\": null,\n"
+        "\t\"offsets\": [],\n"
+        "\t\"extra\": {},\n"
+        "\t\"scale\": 1,\n"
+        "\t\"zoom\": 0.9\n"
+        "}";
+    EXPECT_EQ(Json::stringifyPretty(week), expected);
+    EXPECT_EQ(
+        Json::stringify(week),
+        R"({"songs":[["Tutorial","gf",[165,0,77]]],"weekCharacters":["","bf","gf"],"weekBackground":"stage",)"
+        R"("storyName":"Your New Friends","startUnlocked":true,"hideFreeplay":false,"difficulties":null,)"
+        R"("offsets":[],"extra":{},"scale":1,"zoom":0.9})");
+    EXPECT_EQ(Json::stringifyPretty(Dynamic::array()), "[]");
+    EXPECT_EQ(Json::stringifyPretty(Dynamic("x")), "\"x\"");
+}
+
+TEST(Json, MalformedInputNamesFileLineAndColumn) {
+    struct Case {
+        const char* text;
+        int line;
+        int column;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", 1, 1, "The document is empty."},
+        {"{\n\t\"a\": 1,\n\t\"b\" 2\n}", 3, 6, "Missing a colon after a name of object member."},
+        {"{\"a\": 1\n\"b\": 2}", 2, 1, "Missing a comma or '}' after an object member."},
+        {"[1, 2,\n 3,\n ]", 3, 2, "Invalid value."},
+        {"[1, 2] 3", 1, 8, "The document root must not be followed by other values."},
+        {"{\"é✓\": tru}", 1, 11, "Invalid value."},  // columns count characters, not bytes
+        {"{\"a\": \"unterminated", 1, 20, "Missing a closing quotation mark in string."},
+        {"[1,\n2", 2, 2, "Missing a comma or ']' after an array element."},
+        {"{\"a\": 01}", 1, 8, "Missing a comma or '}' after an object member."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Json::parse(c.text, "data/test/test.json");
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.column(), c.column);
+            EXPECT_EQ(e.reason(), c.reason);
+            EXPECT_EQ(e.source(), "data/test/test.json");
+            EXPECT_EQ(std::string(e.what()), "data/test/test.json: line " + std::to_string(c.line) +
+                                                 ", column " + std::to_string(c.column) + ": " + c.reason);
+        }
+    }
+}
+
+TEST(Json, EmbeddedNulIsAnErrorNotATruncation) {
+    std::string text = std::string("{\"a\": 1}") + '\0' + "garbage";
+    try {
+        Json::parse(text, "x.json");
+        ADD_FAILURE() << "no error";
+    } catch (const JsonError& e) {
+        EXPECT_EQ(e.line(), 1);
+        EXPECT_EQ(e.column(), 9);
+    }
+}
+
+TEST(Json, ByteOrderMarkIsSkipped) {
+    EXPECT_EQ(Json::parse("\xEF\xBB\xBF{\"a\": 2}").get("a"), Dynamic(2));
+}
+
+TEST(Json, DeepNestingIsRefused) {
+    std::string deep(100000, '[');
+    EXPECT_THROW(Json::parse(deep, "deep.json"), JsonError);
+    std::string ok = std::string(200, '[') + std::string(200, ']');
+    Dynamic v = Json::parse(ok);
+    EXPECT_EQ(Json::stringify(v), ok);
+}
+
+TEST(Json, NonJsonValuesWriteAsNull) {
+    Dynamic f = Dynamic::function([](const std::vector<Dynamic>&) { return Dynamic(); });
+    EXPECT_EQ(Json::stringify(Dynamic::record({{"f", f}})), R"({"f":null})");
+}
+
+}  // namespace
+}  // namespace flx

@@ -1,0 +1,111 @@
+#pragma once
+// A hidden SDL window with a GL 3.3 core context (offscreen driver) shared by
+// the render tests, and helpers to draw and read back pixels.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/FlxRenderer.hpp"
+
+namespace flx::test {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// An image whose pixels the test owns; the address is the texture key.
+struct Image {
+    int width = 0, height = 0;
+    std::uint64_t version = 1;
+    std::vector<std::uint8_t> rgba;
+    bool smooth = false;
+
+    Image(int w, int h, Rgba fill) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) set(x, y, fill);
+    }
+    void set(int x, int y, Rgba c) {
+        std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        p[0] = static_cast<std::uint8_t>(c.r), p[1] = static_cast<std::uint8_t>(c.g);
+        p[2] = static_cast<std::uint8_t>(c.b), p[3] = static_cast<std::uint8_t>(c.a);
+    }
+    Rgba get(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    TextureSource source() const { return {this, version, width, height, rgba.data(), smooth}; }
+};
+
+// Corners top-left, top-right, bottom-right, bottom-left.
+inline std::array<RenderVertex, 4> quad(float x, float y, float w, float h, float r = 1, float g = 1,
+                                        float b = 1, float a = 1, float u0 = 0, float v0 = 0, float u1 = 1,
+                                        float v1 = 1) {
+    return {{{x, y, u0, v0, r, g, b, a},
+             {x + w, y, u1, v0, r, g, b, a},
+             {x + w, y + h, u1, v1, r, g, b, a},
+             {x, y + h, u0, v1, r, g, b, a}}};
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (window_) return;
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window_ = SDL_CreateWindow("render test", 0, 0, 320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(context_, nullptr);
+        ASSERT_TRUE(renderer.init());
+    }
+
+    // Starts a frame whose game area fills a w x h window.
+    void begin(int w, int h) { renderer.beginFrame(w, h, FlxRect(0, 0, w, h), w, h); }
+
+    void draw(const Image& img, const std::array<RenderVertex, 4>& v, FlxShader* shader = nullptr,
+              BlendMode blend = BlendMode::Normal) {
+        renderer.drawQuad(img.source(), shader, blend, v.data());
+    }
+
+    // Ends the frame and reads it back.
+    void finish() {
+        renderer.endFrame();
+        pixels = renderer.readPixels(readW, readH);
+    }
+
+    Rgba pixel(int x, int y) const {
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * readW + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance = 2) {
+        if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+            std::abs(got.b - want.b) <= tolerance)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+    }
+
+    FlxRenderer renderer;
+    std::vector<std::uint8_t> pixels;
+    int readW = 0, readH = 0;
+
+    static inline SDL_Window* window_ = nullptr;
+    static inline SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace flx::test

@@ -1,0 +1,190 @@
+// Heads-up and menu pictures: bars, countdown, ratings, digits, the bitmap font,
+// pop-up windows and the alternative pause screen.
+#include <cmath>
+#include <cstring>
+
+#include "ArtCommon.hpp"
+#include "Atlas.hpp"
+#include "Jobs.hpp"
+
+namespace content {
+
+namespace {
+
+Rgba white() { return {1, 1, 1, 1}; }
+Rgba black() { return {0, 0, 0, 1}; }
+
+Canvas bar(int w, int h) {
+    Canvas c(w, h);
+    c.roundRect(0, 0, w, h, h / 2.0, solid(parseColor("#101018")));
+    c.roundRect(2, 2, w - 4, h - 4, h / 2.0 - 2, linear({0, 2}, parseColor("#3a3a4c"), {0, double(h - 2)}, parseColor("#1c1c28")));
+    return c;
+}
+
+Canvas bigWord(const std::string& text, Rgba top, Rgba bottom, double px = 150) {
+    Canvas g = renderText(text, px, true);
+    Canvas s = styleText(g, top, bottom, parseColor("#1a0f2e"), 9);
+    // A soft drop shadow under the word gives it some weight.
+    Canvas out(s.width() + 12, s.height() + 12);
+    Canvas shadow = s;
+    shadow.tint({0, 0, 0, 0.45});
+    out.draw(shadow, 10, 10);
+    out.draw(s, 0, 0);
+    return out;
+}
+
+// Pixel-art text: drawn small, alpha snapped so every pixel is on or off.
+Canvas pixelWord(const std::string& text, Rgba fill, Rgba outline, double px = 13) {
+    Canvas g = renderText(text, px, true);
+    for (size_t i = 3; i < g.pixels().size(); i += 4) g.pixels()[i] = g.pixels()[i] > 100 ? 255 : 0;
+    Canvas s = styleText(g, fill, shade(fill, 0.7), outline, 1);
+    for (size_t i = 3; i < s.pixels().size(); i += 4) s.pixels()[i] = s.pixels()[i] > 100 ? 255 : 0;
+    return s;
+}
+
+void countdownAndRatings(JobContext& ctx) {
+    struct Word {
+        const char* key;
+        const char* text;
+        const char* top;
+        const char* bottom;
+    };
+    static const Word words[] = {
+        {"ready", "READY?", "#fff3a0", "#ff9a3c"}, {"set", "SET...", "#a0f0ff", "#3c8cff"},
+        {"go", "GO!!", "#b8ff9a", "#2ccf5a"},      {"sick", "SICK!!", "#ffe9ff", "#ff5ad8"},
+        {"good", "GOOD!", "#d8fff0", "#30d0a0"},   {"bad", "BAD", "#ffe0c0", "#d07030"},
+        {"shit", "SHIT", "#e0d0c0", "#7a5a40"},    {"combo", "COMBO", "#ffffff", "#a0a0ff"},
+    };
+    for (const Word& w : words) {
+        bool countdown = !std::strcmp(w.key, "ready") || !std::strcmp(w.key, "set") || !std::strcmp(w.key, "go");
+        Canvas big = bigWord(w.text, parseColor(w.top), parseColor(w.bottom), countdown ? 170 : 110);
+        ctx.writePng("shared", std::string("images/") + w.key + ".png", big);
+        std::string pixelKey = std::strcmp(w.key, "go") == 0 ? "date" : w.key;
+        ctx.writePng("shared", "images/zembo/pixelUI/" + pixelKey + "-pixel.png",
+                     pixelWord(w.text, parseColor(w.top), parseColor("#20102a"), countdown ? 22 : 13));
+    }
+    for (int d = 0; d <= 9; ++d) {
+        std::string t = std::to_string(d);
+        Canvas g = renderText(t, 120, true);
+        ctx.writePng("shared", "images/num" + t + ".png",
+                     styleText(g, parseColor("#ffffff"), parseColor("#b0c0ff"), parseColor("#141028"), 7));
+        ctx.writePng("shared", "images/zembo/pixelUI/num" + t + "-pixel.png",
+                     pixelWord(t, parseColor("#ffffff"), parseColor("#20102a"), 11));
+    }
+    ctx.writePng("shared", "images/healthBar.png", bar(601, 19));
+    ctx.writePng("shared", "images/timeBar.png", bar(400, 19));
+}
+
+// Glyphs of the bitmap font. Bold glyphs are white with a thick outline
+// (menus); plain ones are dark (typed dialogue).
+Canvas glyph(const std::string& ch, bool bold, int frame) {
+    if (bold) {
+        Canvas g = renderText(ch, 74, true);
+        Rgba top = frame == 0 ? parseColor("#ffffff") : parseColor("#f4f0ff");
+        return styleText(g, top, parseColor("#c8d4ff"), black(), 5);
+    }
+    Canvas g = renderText(ch, 58, false);
+    Rgba ink = frame == 0 ? parseColor("#141018") : parseColor("#241a30");
+    return styleText(g, ink, ink, {0, 0, 0, 0}, 0);
+}
+
+void alphabet(JobContext& ctx) {
+    Atlas a;
+    auto add = [&](const std::string& prefix, const std::string& ch, bool bold) {
+        a.addAnim(prefix, {glyph(ch, bold, 0), glyph(ch, bold, 1)});
+    };
+    for (char c = 'A'; c <= 'Z'; ++c) add(std::string(1, c) + " bold", std::string(1, c), true);
+    for (char c = 'a'; c <= 'z'; ++c) add(std::string(1, c) + " lowercase", std::string(1, c), false);
+    for (char c = 'A'; c <= 'Z'; ++c) add(std::string(1, c) + " capital", std::string(1, c), false);
+    for (char c = '0'; c <= '9'; ++c) {
+        add("bold" + std::string(1, c), std::string(1, c), true);
+        add(std::string(1, c), std::string(1, c), false);
+    }
+    const std::string symbols = "|~#$%()*+-:;<=>@[]^_.,'!?";
+    for (char c : symbols) {
+        std::string s(1, c);
+        std::string boldName, plainName;
+        switch (c) {
+            case '!': boldName = "EXCLAMATION POINT bold", plainName = "exclamation point"; break;
+            case '\'': boldName = "APOSTRAPHIE bold", plainName = "apostraphie"; break;
+            case '.': boldName = "PERIOD bold", plainName = "period"; break;
+            case '?': boldName = "QUESTION MARK bold", plainName = "question mark"; break;
+            case '#': boldName = "bold #", plainName = "hashtag"; break;
+            case ',': boldName = "bold ,", plainName = "comma"; break;
+            default: boldName = "bold " + s, plainName = s;
+        }
+        add(boldName, s, true);
+        add(plainName, s, false);
+    }
+    a.write(ctx, "default", "images/alphabet");
+}
+
+void popupWindows(JobContext& ctx) {
+    static const char* titles[18] = {"hello?", "LOOK UP", "keep going", "404", "don't blink", "beep",
+                                     "new message", "are you sure", "almost", "update?", "error 7", "hmm",
+                                     "try again", "nice!", "focus", "loading...", "one more", "ok"};
+    for (int i = 0; i < 18; ++i) {
+        int w = 260 + (i * 37) % 120, h = 150 + (i * 53) % 90;
+        Canvas c(w, h);
+        Rgba frame = mix(parseColor("#5a6aa8"), parseColor("#a85a8a"), (i % 6) / 5.0);
+        c.rect(0, 0, w, h, solid(parseColor("#181828")));
+        c.rect(2, 2, w - 4, h - 4, solid(parseColor("#e8e8f0")));
+        c.rect(2, 2, w - 4, 26, linear({0, 0}, frame, {double(w), 0}, shade(frame, 1.4)));
+        c.rect(w - 26, 6, 18, 18, solid(parseColor("#e04050")));
+        Canvas t = styleText(renderText(titles[i], 18, true), white(), white(), {0, 0, 0, 0}, 0);
+        c.draw(t, 8, 3);
+        Canvas body = styleText(renderText(titles[(i + 5) % 18], 24, false), parseColor("#202030"),
+                                parseColor("#202030"), {0, 0, 0, 0}, 0);
+        c.draw(body, 16, 50 + (i % 3) * 10);
+        ctx.writePng("shared", "images/windows/window" + std::to_string(i) + ".png", c);
+    }
+}
+
+void pauseAlt(JobContext& ctx) {
+    Canvas bg(1280, 720);
+    bg.rect(0, 0, 1280, 720, linear({0, 0}, parseColor("#1c1440"), {0, 720}, parseColor("#4a1c5a")));
+    for (int i = 0; i < 14; ++i) {
+        Rgba s = parseColor("#ffffff");
+        s.a = 0.08;
+        bg.ellipse({90.0 * i + 40, 120.0 + (i * 97) % 480}, 60, 60, s);
+    }
+    ctx.writePng("shared", "images/pauseAlt/pauseBG.png", bg);
+    Atlas ch;
+    std::vector<Canvas> frames;
+    for (int f = 0; f < 4; ++f) {
+        Canvas c(300, 300);
+        double bob = std::sin(f * kPi / 2) * 8;
+        c.outlinedEllipse({150, 170 + bob}, 90, 100, solid(parseColor("#5ab0ff")), black(), 6);
+        c.ellipse({120, 150 + bob}, 12, 16, black());
+        c.ellipse({180, 150 + bob}, 12, 16, black());
+        c.stroke({{115, 205 + bob}, {150, 222 + bob}, {185, 205 + bob}}, 8, black());
+        frames.push_back(c);
+    }
+    ch.addAnim("funnyThing", frames);
+    ch.write(ctx, "shared", "images/pauseAlt/bfLol");
+    Atlas ui;
+    auto button = [&](const char* text, const char* col) {
+        Canvas c(360, 120);
+        c.outlined(roundRectPoints(8, 8, 344, 104, 30), linear({0, 8}, shade(parseColor(col), 1.3), {0, 112}, parseColor(col)),
+                   black(), 5);
+        Canvas t = styleText(renderText(text, 56, true), white(), white(), black(), 3);
+        c.draw(t, (360 - t.width()) / 2, (120 - t.height()) / 2);
+        return c;
+    };
+    ui.add("bluereplay0000", button("REPLAY", "#3a7aff"));
+    ui.add("yellowreplay0000", button("REPLAY", "#ffc030"));
+    ui.add("bluecancel0000", button("CANCEL", "#3a7aff"));
+    ui.add("cancelyellow0000", button("CANCEL", "#ffc030"));
+    ui.write(ctx, "shared", "images/pauseAlt/pauseUI");
+}
+
+}  // namespace
+
+void addUiJobs(std::vector<Job>& jobs) {
+    jobs.push_back({"hud", {}, countdownAndRatings, 2});
+    jobs.push_back({"alphabet", {}, alphabet, 4});
+    jobs.push_back({"windows", {}, popupWindows, 1});
+    jobs.push_back({"pause-alt", {}, pauseAlt, 1});
+}
+
+}  // namespace content
