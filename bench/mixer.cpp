@@ -27,7 +27,8 @@ void BM_MixBuffer(benchmark::State& state) {
     // Looping, so nothing runs out however long the benchmark runs.
     mixer->start(tone(44100 * 60, 1), 0, 1.0f, 0, true);
     mixer->start(tone(44100 * 60, 2), 0, 0.8f, 0, true);
-    for (int i = 0; i < 8; ++i) mixer->start(tone(44100 / 2 + 997 * i, 3 + i), 0, 0.5f, -0.5f + i / 8.0f, true);
+    for (int i = 0; i < 8; ++i)
+        mixer->start(tone(44100 / 2 + 997 * i, 3 + i), 0, 0.5f, -0.5f + i / 8.0f, true);
     std::vector<float> out(std::size_t(frames) * 2);
     mixer->pull(frames, out.data());
     for (auto _ : state) {
@@ -36,10 +37,11 @@ void BM_MixBuffer(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["voices"] = mixer->busyVoices();
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()) * frames, benchmark::Counter::kIsRate);
-    // How many times faster than the device plays it (1,024 frames last 23.2 ms).
-    state.counters["x realtime"] = benchmark::Counter(double(state.iterations()) * frames / 44100.0,
-                                                      benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()) * frames, benchmark::Counter::kIsRate);
+    // Seconds of audio mixed per second: how many times faster than it plays.
+    state.counters["audio s"] =
+        benchmark::Counter(double(state.iterations()) * frames / 44100.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixBuffer)->Unit(benchmark::kMicrosecond);
 

@@ -328,7 +328,6 @@ bool Controls::isGamepad(const FlxActionInput& input, int deviceID) {
     return input.device == FlxInputDevice::GAMEPAD && (deviceID == -1 || deviceID == input.deviceID);
 }
 
-const flx::ClassInfo* Controls::classInfo() const { return flx::Registry::classOf(this); }
 
 FLX_CLASS(Controls, flx::FlxActionSet) {
     field("_ui_up", &Controls::_ui_up);

@@ -98,5 +98,4 @@ public:
     static bool isDevice(const flx::FlxActionInput& input, Device device);
     static bool isGamepad(const flx::FlxActionInput& input, int deviceID);
 
-    const flx::ClassInfo* classInfo() const override;
 };

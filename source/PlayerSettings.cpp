@@ -48,7 +48,6 @@ void PlayerSettings::reset() {
     numPlayers = 0;
 }
 
-const flx::ClassInfo* PlayerSettings::classInfo() const { return flx::Registry::classOf(this); }
 
 FLX_CLASS(PlayerSettings, flx::Object) {
     field("id", &PlayerSettings::id);

@@ -23,5 +23,4 @@ public:
     static void init();
     static void reset();
 
-    const flx::ClassInfo* classInfo() const override;
 };

@@ -82,12 +82,7 @@ FLX_CLASS(FlxObject, FlxBasic) {
     method("setPosition", &FlxObject::setPosition, {Dynamic(0), Dynamic(0)});
     method("setSize", &FlxObject::setSize);
     method("getMidpoint", &FlxObject::getMidpoint);
-    method("screenCenter",
-           [](FlxObject& o, int axes) {
-               o.screenCenter(static_cast<FlxAxes>(axes));
-               return Dynamic(static_cast<Object*>(&o));
-           },
-           {Dynamic(static_cast<int>(FlxAxes::XY))});
+    method("screenCenter", &FlxObject::screenCenter, {Dynamic(static_cast<int>(FlxAxes::XY))});
     constructor<double, double, double, double>({Dynamic(0), Dynamic(0), Dynamic(0), Dynamic(0)});
 }
 

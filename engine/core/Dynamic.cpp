@@ -500,6 +500,12 @@ std::vector<std::string> Dynamic::keys() const {
     return out;
 }
 
+void Dynamic::reserve(int n) {
+    if (n <= 0) return;
+    if (auto* a = arr()) a->items.reserve(static_cast<std::size_t>(n));
+    if (auto* r = rec()) r->entries.reserve(static_cast<std::size_t>(n));
+}
+
 void Dynamic::clear() {
     if (auto* a = arr()) a->items.clear();
     if (auto* r = rec()) {

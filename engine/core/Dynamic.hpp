@@ -167,6 +167,8 @@ public:
     bool has(std::string_view key) const;
     bool remove(std::string_view key);
     std::vector<std::string> keys() const;
+    // Room for n elements or entries (arrays and records; others ignore it).
+    void reserve(int n);
     void clear();  // arrays and records
 
     // Iteration: for (const Dynamic& v : d.items()), for (auto& [k, v] : d.entries()).

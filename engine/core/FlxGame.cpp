@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/FlxG.hpp"
+#include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
 #include "input/InputFrontEnd.hpp"
@@ -39,6 +40,10 @@ FlxGame::~FlxGame() {
         old->destroy();
     }
     requested_ = nullptr;
+    // Tweens and timers hold their targets; let go of them while the rest of
+    // the engine is still there (the managers themselves outlive main).
+    FlxTween::globalManager.clear();
+    FlxTimer::globalManager.clear();
     if (FlxG::game == this) FlxG::game = nullptr;
 }
 
@@ -47,7 +52,9 @@ void FlxGame::setUpdateFramerate(int fps) {
     if (drawFramerate_ < updateFramerate_) drawFramerate_ = updateFramerate_;
 }
 
-void FlxGame::setDrawFramerate(int fps) { drawFramerate_ = std::max(1, fps); }
+void FlxGame::setDrawFramerate(int fps) {
+    drawFramerate_ = std::max(1, fps);
+}
 
 void FlxGame::requestSwitch(Ref<FlxState> next) {
     if (!next) return;
@@ -144,9 +151,13 @@ void FlxGame::onFocusLost() {
 
 // --- FlxG's game-wide accessors -------------------------------------------------
 
-FlxState* FlxG::state() { return game ? game->state() : nullptr; }
+FlxState* FlxG::state() {
+    return game ? game->state() : nullptr;
+}
 
-int FlxG::updateFramerate() { return game ? game->updateFramerate() : g_updateFramerate; }
+int FlxG::updateFramerate() {
+    return game ? game->updateFramerate() : g_updateFramerate;
+}
 
 void FlxG::setUpdateFramerate(int fps) {
     if (game) {
@@ -157,7 +168,9 @@ void FlxG::setUpdateFramerate(int fps) {
     g_drawFramerate = std::max(g_drawFramerate, g_updateFramerate);
 }
 
-int FlxG::drawFramerate() { return game ? game->drawFramerate() : g_drawFramerate; }
+int FlxG::drawFramerate() {
+    return game ? game->drawFramerate() : g_drawFramerate;
+}
 
 void FlxG::setDrawFramerate(int fps) {
     if (game)
@@ -166,7 +179,9 @@ void FlxG::setDrawFramerate(int fps) {
         g_drawFramerate = std::max(1, fps);
 }
 
-bool FlxG::fullscreen() { return window ? window->isFullscreen() : g_fullscreen; }
+bool FlxG::fullscreen() {
+    return window ? window->isFullscreen() : g_fullscreen;
+}
 
 void FlxG::setFullscreen(bool on) {
     g_fullscreen = on;
@@ -178,9 +193,34 @@ void FlxG::resetState() {
     if (!current) return;
     Ref<FlxState> fresh = current->newInstance();
     if (!fresh)
-        throw std::logic_error(std::string("FlxG.resetState: no way to make a new ") + typeid(*current).name() +
-                               " (register it with FlxState::registerClass)");
+        throw std::logic_error(std::string("FlxG.resetState: no way to make a new ") +
+                               typeid(*current).name() + " (register it with FlxState::registerClass)");
     FlxGame::switchState(std::move(fresh));
+}
+
+}  // namespace flx
+
+namespace flx {
+
+FLX_STATICS(FlxG) {
+    alias("flixel.FlxG");
+    staticField("width", &FlxG::width);
+    staticField("height", &FlxG::height);
+    staticField("elapsed", &FlxG::elapsed);
+    staticField("maxElapsed", &FlxG::maxElapsed);
+    staticField("timeScale", &FlxG::timeScale);
+    staticField("autoPause", &FlxG::autoPause);
+    staticField("fixedTimestep", &FlxG::fixedTimestep);
+    staticField(
+        "updateFramerate", [] { return FlxG::updateFramerate(); },
+        [](int fps) { FlxG::setUpdateFramerate(fps); });
+    staticField(
+        "drawFramerate", [] { return FlxG::drawFramerate(); }, [](int fps) { FlxG::setDrawFramerate(fps); });
+    staticField(
+        "fullscreen", [] { return FlxG::fullscreen(); }, [](bool on) { FlxG::setFullscreen(on); });
+    staticField("state", [] { return FlxG::state(); });
+    staticMethod("resetState", [] { FlxG::resetState(); });
+    staticMethod("switchState", [](Ref<FlxState> next) { FlxGame::switchState(std::move(next)); });
 }
 
 }  // namespace flx

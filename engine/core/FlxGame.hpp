@@ -26,8 +26,8 @@ public:
 
     // Sets FlxG::game and the game size; the first state is made with
     // initialState() and created on the first step().
-    FlxGame(int width, int height, StateFactory initialState, int updateFramerate = 60, int drawFramerate = 60,
-            bool skipSplash = true, bool startFullscreen = false);
+    FlxGame(int width, int height, StateFactory initialState, int updateFramerate = 60,
+            int drawFramerate = 60, bool skipSplash = true, bool startFullscreen = false);
     ~FlxGame();
     FlxGame(const FlxGame&) = delete;
     FlxGame& operator=(const FlxGame&) = delete;
@@ -62,7 +62,8 @@ public:
     // FlxG.switchState: through the running game (nothing without one). The
     // template form also remembers how to make S again for a restart.
     static void switchState(Ref<FlxState> next);
-    template <class S, std::enable_if_t<std::is_base_of_v<FlxState, S> && !std::is_same_v<S, FlxState>, int> = 0>
+    template <class S,
+              std::enable_if_t<std::is_base_of_v<FlxState, S> && !std::is_same_v<S, FlxState>, int> = 0>
     static void switchState(const Ref<S>& next) {
         if constexpr (std::is_default_constructible_v<S> && !std::is_abstract_v<S>)
             if (next && typeid(*next) == typeid(S)) FlxState::registerClass<S>();

@@ -5,6 +5,7 @@
 #include "core/FlxG.hpp"
 #include "core/FlxSubState.hpp"
 #include "core/Registry.hpp"
+#include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
 #include "input/InputFrontEnd.hpp"
 
@@ -60,12 +61,16 @@ void FlxState::resetSubState() {
     }
 }
 
-bool FlxState::switchTo(FlxState*) { return true; }
+bool FlxState::switchTo(FlxState*) {
+    return true;
+}
 
 void FlxState::onFocus() {}
 void FlxState::onFocusLost() {}
 
-FlxColor FlxState::bgColor() const { return FlxG::cameras ? FlxG::cameras->bgColor() : bgColor_; }
+FlxColor FlxState::bgColor() const {
+    return FlxG::cameras ? FlxG::cameras->bgColor() : bgColor_;
+}
 
 void FlxState::setBgColor(FlxColor color) {
     bgColor_ = color;
@@ -108,6 +113,8 @@ Ref<FlxState> FlxState::newInstance() const {
     // Classes reachable by name may be made by their registered constructor.
     if (const ClassInfo* info = Registry::classOf(this); info && info->factory && info->type == type)
         if (Ref<FlxState> s = refCast<FlxState>(info->factory({}))) return s;
+    FLX_TRACE("FlxState: no way to make a new "
+              << type.name() << " (give its table a constructor<>() or call registerClass)");
     return nullptr;
 }
 
@@ -116,6 +123,39 @@ void FlxState::registerFactory(std::type_index type, Factory factory) {
         factories()[type] = std::move(factory);
     else
         factories().erase(type);
+}
+
+}  // namespace flx
+
+namespace flx {
+
+FLX_CLASS(FlxGroup, FlxBasic) {
+    alias("flixel.group.FlxGroup");
+    field("length", [](const FlxGroup& g) { return g.length(); });
+    field("maxSize", &FlxGroup::maxSize);
+    method("add", [](FlxGroup& g, Ref<FlxBasic> b) { return g.add(b); });
+    method("insert", [](FlxGroup& g, int position, Ref<FlxBasic> b) { return g.insert(position, b); });
+    method("remove", [](FlxGroup& g, Ref<FlxBasic> b, bool splice) { return g.remove(b, splice); },
+           {Dynamic(false)});
+    method("clear", &FlxGroup::clear);
+    method("countLiving", &FlxGroup::countLiving);
+    method("countDead", &FlxGroup::countDead);
+    constructor<int>({Dynamic(0)});
+}
+
+FLX_CLASS(FlxState, FlxGroup) {
+    alias("flixel.FlxState");
+    field("persistentUpdate", &FlxState::persistentUpdate);
+    field("persistentDraw", &FlxState::persistentDraw);
+    field("destroySubStates", &FlxState::destroySubStates);
+    field("subState", [](const FlxState& s) { return s.subState(); });
+    field("bgColor", &FlxState::bgColor, &FlxState::setBgColor);
+    method("create", &FlxState::create);
+    method("openSubState", &FlxState::openSubState);
+    method("closeSubState", &FlxState::closeSubState);
+    method("onFocus", &FlxState::onFocus);
+    method("onFocusLost", &FlxState::onFocusLost);
+    constructor<>();
 }
 
 }  // namespace flx

@@ -8,8 +8,8 @@
 // sub-state is open this state is updated only with persistentUpdate and
 // drawn (below it) only with persistentDraw.
 #include <functional>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 
 #include "core/FlxPoint.hpp"

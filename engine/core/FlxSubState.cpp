@@ -1,5 +1,7 @@
 #include "core/FlxSubState.hpp"
 
+#include "core/Registry.hpp"
+
 namespace flx {
 
 FlxSubState::FlxSubState(FlxColor bgColor) : subBgColor_(bgColor) {}
@@ -7,6 +9,16 @@ FlxSubState::~FlxSubState() = default;
 
 void FlxSubState::close() {
     if (parent_ && parent_->subState() == this) parent_->closeSubState();
+}
+
+}  // namespace flx
+
+namespace flx {
+
+FLX_CLASS(FlxSubState, FlxState) {
+    alias("flixel.FlxSubState");
+    method("close", &FlxSubState::close);
+    constructor<FlxColor>({Dynamic(0)});
 }
 
 }  // namespace flx

@@ -1,5 +1,7 @@
 #include "core/FlxTransitionableState.hpp"
 
+#include "core/Registry.hpp"
+
 namespace flx {
 
 bool FlxTransitionableState::skipNextTransIn = false;
@@ -7,5 +9,16 @@ bool FlxTransitionableState::skipNextTransOut = false;
 
 FlxTransitionableState::FlxTransitionableState() = default;
 FlxTransitionableState::~FlxTransitionableState() = default;
+
+}  // namespace flx
+
+namespace flx {
+
+FLX_CLASS(FlxTransitionableState, FlxState) {
+    alias("flixel.addons.transition.FlxTransitionableState");
+    staticField("skipNextTransIn", &FlxTransitionableState::skipNextTransIn);
+    staticField("skipNextTransOut", &FlxTransitionableState::skipNextTransOut);
+    constructor<>();
+}
 
 }  // namespace flx

@@ -20,39 +20,29 @@ std::string errorText(const std::string& source, int line, int column, const std
 // code that walks the result.
 constexpr std::size_t kMaxDepth = 512;
 
-// Builds Dynamic values from rapidjson's SAX events.
+// Builds Dynamic values from rapidjson's SAX events. Elements wait on one
+// value stack until their container closes, so every array and record is
+// allocated once at its final size.
 struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     struct Frame {
-        Dynamic container;
-        std::string key;  // pending member name (records)
+        std::size_t valueStart;
+        std::size_t keyStart;
     };
-    std::vector<Frame> stack;
-    Dynamic root;
+    std::vector<Frame> frames;
+    std::vector<Dynamic> values;
+    std::vector<std::string> keys;
     bool tooDeep = false;
 
     bool put(Dynamic v) {
-        if (stack.empty()) {
-            root = std::move(v);
-            return true;
-        }
-        Frame& f = stack.back();
-        if (f.container.isArray())
-            f.container.arrayData()->push_back(std::move(v));
-        else
-            f.container.set(f.key, std::move(v));
+        values.push_back(std::move(v));
         return true;
     }
-    bool open(Dynamic c) {
-        if (stack.size() >= kMaxDepth) {
+    bool open() {
+        if (frames.size() >= kMaxDepth) {
             tooDeep = true;
             return false;
         }
-        put(c);
-        stack.push_back({std::move(c), {}});
-        return true;
-    }
-    bool close() {
-        stack.pop_back();
+        frames.push_back({values.size(), keys.size()});
         return true;
     }
 
@@ -64,14 +54,32 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     bool Uint64(std::uint64_t u) { return put(Dynamic(static_cast<double>(u))); }
     bool Double(double d) { return put(Dynamic(d)); }
     bool String(const char* s, rapidjson::SizeType n, bool) { return put(Dynamic(std::string(s, n))); }
-    bool StartObject() { return open(Dynamic::record()); }
+    bool StartObject() { return open(); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
-        stack.back().key.assign(s, n);
+        keys.emplace_back(s, n);
         return true;
     }
-    bool EndObject(rapidjson::SizeType) { return close(); }
-    bool StartArray() { return open(Dynamic::array()); }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool EndObject(rapidjson::SizeType) {
+        Frame f = frames.back();
+        frames.pop_back();
+        Dynamic rec = Dynamic::record();
+        rec.reserve(static_cast<int>(values.size() - f.valueStart));
+        for (std::size_t i = f.valueStart, k = f.keyStart; i < values.size(); ++i, ++k)
+            rec.set(keys[k], std::move(values[i]));  // a repeated key keeps its first place, last value
+        values.resize(f.valueStart);
+        keys.resize(f.keyStart);
+        return put(std::move(rec));
+    }
+    bool StartArray() { return open(); }
+    bool EndArray(rapidjson::SizeType) {
+        Frame f = frames.back();
+        frames.pop_back();
+        auto first = values.begin() + static_cast<std::ptrdiff_t>(f.valueStart);
+        Dynamic arr(
+            std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(values.end())));
+        values.erase(first, values.end());
+        return put(std::move(arr));
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -261,7 +269,7 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
         std::size_t offset = stream.Tell();
         throwAt(sourceName, buffer, offset, "Unexpected NUL character.");
     }
-    return std::move(builder.root);
+    return std::move(builder.values.front());
 }
 
 std::string Json::stringify(const Dynamic& value, std::string_view indent) {

@@ -24,9 +24,9 @@ public:
     }
     int refCount() const noexcept { return refs_; }
 
-    // The registry entry of the most derived registered class (null when the
-    // class registers nothing reachable by name).
-    virtual const ClassInfo* classInfo() const { return nullptr; }
+    // The registry entry of the most derived registered class (null when no
+    // class in its chain registers anything reachable by name).
+    virtual const ClassInfo* classInfo() const;
 
 protected:
     Object() = default;

@@ -387,3 +387,7 @@ void recordToValue(const ClassInfo* info, void* self, const Dynamic& rec) {
 }  // namespace detail
 
 }  // namespace flx
+
+namespace flx {
+const ClassInfo* Object::classInfo() const { return Registry::classOf(this); }
+}  // namespace flx

@@ -390,6 +390,11 @@ Dynamic invokeConverted(Fn&& fn, const std::vector<Dynamic>& args, const std::ve
     if constexpr (std::is_void_v<Ret>) {
         fn(fromDynamic<std::tuple_element_t<I, ArgTuple>>(argOrDefault(args, defaults, I, n))...);
         return Dynamic();
+    } else if constexpr (std::is_lvalue_reference_v<Ret> &&
+                         std::is_base_of_v<Object, std::remove_cvref_t<Ret>>) {
+        // Chaining methods return the object itself (screenCenter()).
+        auto& obj = fn(fromDynamic<std::tuple_element_t<I, ArgTuple>>(argOrDefault(args, defaults, I, n))...);
+        return Dynamic(static_cast<Object*>(const_cast<std::remove_cvref_t<Ret>*>(&obj)));
     } else {
         return toDynamic(
             fn(fromDynamic<std::tuple_element_t<I, ArgTuple>>(argOrDefault(args, defaults, I, n))...));

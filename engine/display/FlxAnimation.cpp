@@ -60,15 +60,19 @@ bool FlxAnimation::update(double elapsed) {
         frameTimer_ -= d;
         if (reversed) {
             if (curFrame <= 0) {
-                if (looped) curFrame = std::clamp(last - loopPoint, 0, last);
-                else markFinished();
+                if (looped)
+                    curFrame = std::clamp(last - loopPoint, 0, last);
+                else
+                    markFinished();
             } else {
                 --curFrame;
             }
         } else {
             if (curFrame >= last) {
-                if (looped) curFrame = std::clamp(loopPoint, 0, last);
-                else markFinished();
+                if (looped)
+                    curFrame = std::clamp(loopPoint, 0, last);
+                else
+                    markFinished();
             } else {
                 ++curFrame;
             }

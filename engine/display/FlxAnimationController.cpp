@@ -10,7 +10,9 @@ namespace flx {
 
 namespace {
 
-bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+bool startsWith(const std::string& s, const std::string& p) {
+    return s.compare(0, p.size(), p) == 0;
+}
 bool endsWith(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
@@ -78,7 +80,8 @@ void FlxAnimationController::addByPrefix(const std::string& name, const std::str
     const auto& fr = sprite_->frames->frames;
     std::vector<std::pair<long, int>> found;
     for (int i = 0; i < static_cast<int>(fr.size()); ++i)
-        if (startsWith(fr[i].name, prefix)) found.emplace_back(sortNumber(fr[i].name.substr(prefix.size())), i);
+        if (startsWith(fr[i].name, prefix))
+            found.emplace_back(sortNumber(fr[i].name.substr(prefix.size())), i);
     if (found.empty()) return;
     std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<int> idx;
@@ -98,7 +101,8 @@ void FlxAnimationController::addByIndices(const std::string& name, const std::st
             if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix))
                 continue;
             long v = 0;
-            if (leadingNumber(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()), v) && v == want) {
+            if (leadingNumber(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()), v) &&
+                v == want) {
                 idx.push_back(i);
                 break;
             }

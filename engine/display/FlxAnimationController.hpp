@@ -39,15 +39,15 @@ public:
     // Called when an animation finishes (name).
     std::function<void(const std::string&)> finishCallback;
 
-    void add(const std::string& name, const std::vector<int>& frames, double frameRate = 30, bool looped = true,
-             bool flipX = false, bool flipY = false);
+    void add(const std::string& name, const std::vector<int>& frames, double frameRate = 30,
+             bool looped = true, bool flipX = false, bool flipY = false);
     void addByPrefix(const std::string& name, const std::string& prefix, double frameRate = 30,
                      bool looped = true, bool flipX = false, bool flipY = false);
     void addByIndices(const std::string& name, const std::string& prefix, const std::vector<int>& indices,
-                      const std::string& postfix, double frameRate = 30, bool looped = true, bool flipX = false,
-                      bool flipY = false);
-    void addByNames(const std::string& name, const std::vector<std::string>& frameNames, double frameRate = 30,
-                    bool looped = true, bool flipX = false, bool flipY = false);
+                      const std::string& postfix, double frameRate = 30, bool looped = true,
+                      bool flipX = false, bool flipY = false);
+    void addByNames(const std::string& name, const std::vector<std::string>& frameNames,
+                    double frameRate = 30, bool looped = true, bool flipX = false, bool flipY = false);
 
     void play(const std::string& name, bool force = false, bool reversed = false, int frame = 0);
     void remove(const std::string& name);

@@ -40,7 +40,8 @@ std::optional<std::string> FlxAtlasFrames::descriptionText(const std::string& de
     return description;
 }
 
-Ref<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(const FlxGraphicAsset& source, const std::string& description) {
+Ref<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(const FlxGraphicAsset& source,
+                                                const std::string& description) {
     Ref<FlxGraphic> g = source.resolve();
     if (!g) {
         FLX_TRACE("atlas picture not found: " << describe(source));
@@ -79,8 +80,8 @@ Ref<FlxAtlasFrames> FlxAtlasFrames::parseSparrow(Ref<FlxGraphic> graphic, const 
     for (pugi::xml_node t : root.children("SubTexture")) {
         FlxFrame f;
         f.name = t.attribute("name").as_string();
-        f.frame = {t.attribute("x").as_double(), t.attribute("y").as_double(), t.attribute("width").as_double(),
-                   t.attribute("height").as_double()};
+        f.frame = {t.attribute("x").as_double(), t.attribute("y").as_double(),
+                   t.attribute("width").as_double(), t.attribute("height").as_double()};
         f.rotated = std::string(t.attribute("rotated").as_string()) == "true";
         bool trimmed = !t.attribute("frameX").empty();
         if (trimmed) {
@@ -114,8 +115,8 @@ Ref<FlxAtlasFrames> FlxAtlasFrames::parseSpriteSheetPacker(Ref<FlxGraphic> graph
     return frames;
 }
 
-Ref<FlxTileFrames> FlxTileFrames::fromGraphic(Ref<FlxGraphic> graphic, int tileWidth, int tileHeight, int spacingX,
-                                              int spacingY) {
+Ref<FlxTileFrames> FlxTileFrames::fromGraphic(Ref<FlxGraphic> graphic, int tileWidth, int tileHeight,
+                                              int spacingX, int spacingY) {
     if (!graphic) return nullptr;
     int gw = graphic->width(), gh = graphic->height();
     if (tileWidth <= 0) tileWidth = gw;

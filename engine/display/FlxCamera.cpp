@@ -57,10 +57,14 @@ void FlxCamera::updateFollow(double elapsed) {
         double tx = target->x + targetOffset.x, ty = target->y + targetOffset.y;
         const FlxRect& dz = *deadzone;
         if (style == FlxCameraFollowStyle::SCREEN_BY_SCREEN) {
-            if (tx >= scroll.x + width) goal.x += width;
-            else if (tx < scroll.x) goal.x -= width;
-            if (ty >= scroll.y + height) goal.y += height;
-            else if (ty < scroll.y) goal.y -= height;
+            if (tx >= scroll.x + width)
+                goal.x += width;
+            else if (tx < scroll.x)
+                goal.x -= width;
+            if (ty >= scroll.y + height)
+                goal.y += height;
+            else if (ty < scroll.y)
+                goal.y -= height;
         } else {
             double edge = tx - dz.x;
             if (goal.x > edge) goal.x = edge;
@@ -95,7 +99,8 @@ void FlxCamera::flash(FlxColor color, double duration, std::function<void()> onC
     fxFlashAlpha_ = 1;
 }
 
-void FlxCamera::fade(FlxColor color, double duration, bool fadeIn, std::function<void()> onComplete, bool force) {
+void FlxCamera::fade(FlxColor color, double duration, bool fadeIn, std::function<void()> onComplete,
+                     bool force) {
     if (!fxFadeCompleted_ && !force) return;
     fxFadeColor_ = color;
     fxFadeDuration_ = duration > 0 ? duration : 0.000001;
@@ -225,7 +230,8 @@ void CameraFrontEnd::remove(FlxCamera* cam, bool destroy) {
 }
 
 void CameraFrontEnd::setDefaultDrawTarget(FlxCamera* cam, bool value) {
-    auto it = std::find_if(defaults.begin(), defaults.end(), [cam](const Ref<FlxCamera>& c) { return c.get() == cam; });
+    auto it = std::find_if(defaults.begin(), defaults.end(),
+                           [cam](const Ref<FlxCamera>& c) { return c.get() == cam; });
     if (value && it == defaults.end() && cam) defaults.emplace_back(cam);
     if (!value && it != defaults.end()) defaults.erase(it);
 }
@@ -290,6 +296,60 @@ const std::vector<Ref<FlxCamera>>& camerasFor(const FlxBasic& object) {
     const auto& own = object.drawCameras();
     if (!own.empty()) return own;
     return FlxG::cameras ? FlxG::cameras->defaults : none;
+}
+
+}  // namespace flx
+
+// --- by-name access -------------------------------------------------------
+#include "core/Registry.hpp"
+
+namespace flx {
+
+namespace {
+std::function<void()> asCallback(const Dynamic& f) {
+    if (!f.isFunction()) return {};
+    return [f] { f.call(); };
+}
+}  // namespace
+
+FLX_CLASS(FlxCamera, FlxBasic) {
+    field("x", &FlxCamera::x);
+    field("y", &FlxCamera::y);
+    field("width", &FlxCamera::width);
+    field("height", &FlxCamera::height);
+    field("scroll", &FlxCamera::scroll);
+    field("zoom", &FlxCamera::zoom);
+    field("bgColor", &FlxCamera::bgColor);
+    field("alpha", &FlxCamera::alpha);
+    field("antialiasing", &FlxCamera::antialiasing);
+    field("target", &FlxCamera::target);
+    field("followLerp", &FlxCamera::followLerp);
+    field("targetOffset", &FlxCamera::targetOffset);
+    method("follow",
+           [](FlxCamera& c, Ref<FlxObject> t, int style, double lerp) {
+               c.follow(std::move(t), static_cast<FlxCameraFollowStyle>(style), lerp);
+           },
+           {Dynamic(0), Dynamic(1)});
+    method("focusOn", &FlxCamera::focusOn);
+    method("shake",
+           [](FlxCamera& c, double intensity, double duration, const Dynamic& done, bool force) {
+               c.shake(intensity, duration, asCallback(done), force);
+           },
+           {Dynamic(0.05), Dynamic(0.5), Dynamic(), Dynamic(true)});
+    method("flash",
+           [](FlxCamera& c, FlxColor color, double duration, const Dynamic& done, bool force) {
+               c.flash(color, duration, asCallback(done), force);
+           },
+           {Dynamic(static_cast<std::int32_t>(FlxColors::WHITE)), Dynamic(1), Dynamic(), Dynamic(false)});
+    method("fade",
+           [](FlxCamera& c, FlxColor color, double duration, bool fadeIn, const Dynamic& done, bool force) {
+               c.fade(color, duration, fadeIn, asCallback(done), force);
+           },
+           {Dynamic(static_cast<std::int32_t>(FlxColors::BLACK)), Dynamic(1), Dynamic(false), Dynamic(),
+            Dynamic(false)});
+    method("stopFX", &FlxCamera::stopFX);
+    constructor<double, double, int, int, double>(
+        {Dynamic(0), Dynamic(0), Dynamic(0), Dynamic(0), Dynamic(1)});
 }
 
 }  // namespace flx

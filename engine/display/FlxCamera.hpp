@@ -28,13 +28,23 @@
 
 namespace flx {
 
-enum class FlxCameraFollowStyle { LOCKON, PLATFORMER, TOPDOWN, TOPDOWN_TIGHT, SCREEN_BY_SCREEN, NO_DEAD_ZONE };
+enum class FlxCameraFollowStyle {
+    LOCKON,
+    PLATFORMER,
+    TOPDOWN,
+    TOPDOWN_TIGHT,
+    SCREEN_BY_SCREEN,
+    NO_DEAD_ZONE
+};
 
 class FlxCamera : public FlxBasic {
 public:
+    // The zoom of cameras made with a zoom of 0.
+    static inline double defaultZoom = 1;
+
     // A width or height of 0 or less covers the game area at that zoom.
-    explicit FlxCamera(double x_ = 0, double y_ = 0, int width_ = 0, int height_ = 0, double zoom_ = 1)
-        : x(x_), y(y_), zoom(zoom_ > 0 ? zoom_ : 1) {
+    explicit FlxCamera(double x_ = 0, double y_ = 0, int width_ = 0, int height_ = 0, double zoom_ = 0)
+        : x(x_), y(y_), zoom(zoom_ > 0 ? zoom_ : (defaultZoom > 0 ? defaultZoom : 1)) {
         width = width_ > 0 ? width_ : static_cast<int>(std::ceil(FlxG::width / zoom));
         height = height_ > 0 ? height_ : static_cast<int>(std::ceil(FlxG::height / zoom));
     }

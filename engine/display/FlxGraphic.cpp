@@ -17,7 +17,8 @@ std::string uniqueKeyFor(const std::string& base) {
 }
 }  // namespace
 
-FlxGraphic::FlxGraphic(std::string key, Ref<BitmapData> bitmap) : key_(std::move(key)), bitmap_(std::move(bitmap)) {}
+FlxGraphic::FlxGraphic(std::string key, Ref<BitmapData> bitmap)
+    : key_(std::move(key)), bitmap_(std::move(bitmap)) {}
 
 FlxGraphic::~FlxGraphic() {
     if (FlxG::renderer) FlxG::renderer->releaseTexture(this);
@@ -72,7 +73,8 @@ Ref<FlxGraphic> FlxGraphic::fromRectangle(int w, int h, FlxColor color, bool uni
 Ref<FlxGraphic> FlxGraphicAsset::resolve(bool unique) const {
     if (graphic) {
         if (!unique) return graphic;
-        return graphic->bitmap() ? FlxGraphic::fromBitmapData(graphic->bitmapRef(), true, graphic->key()) : nullptr;
+        return graphic->bitmap() ? FlxGraphic::fromBitmapData(graphic->bitmapRef(), true, graphic->key())
+                                 : nullptr;
     }
     if (bitmap) return FlxGraphic::fromBitmapData(bitmap, unique);
     if (id.empty()) return nullptr;

@@ -80,7 +80,7 @@ public:
             members.erase(members.begin() + i);
         else
             members[i] = nullptr;
-        ++changes_;
+        noteRemoved(out.get());
         return out;
     }
 
@@ -206,16 +206,16 @@ public:
 
     // Empties the group without destroying the members.
     void clear() {
+        for (auto& m : members) noteRemoved(m.get());
         members.clear();
         marker_ = 0;
-        ++changes_;
     }
 
     // Destroys every member and empties the group.
     void destroy() override {
         std::vector<Member> old;
         old.swap(members);
-        ++changes_;
+        for (auto& m : old) noteRemoved(m.get());
         for (auto& m : old)
             if (m) m->destroy();
         marker_ = 0;
@@ -235,38 +235,50 @@ protected:
     void pass(Pred&& want, Fn&& fn) const {
         if (members.empty()) return;
         std::vector<Member> snapshot = members;
-        const std::uint64_t start = changes_;
+        PassScope scope(*this);
         for (auto& m : snapshot) {
             if (!m) continue;
-            if (changes_ != start && indexOf(m) < 0) continue;
+            if (!removed_.empty() && wasRemoved(m.get()) && indexOf(m) < 0) continue;
             if (want(*m)) fn(m);
         }
     }
 
 private:
+    // While passes run, members taken out are remembered so that the passes
+    // can skip them; the list is dropped when the outermost pass ends.
+    struct PassScope {
+        explicit PassScope(const FlxTypedGroup& g) : group(g) { ++group.passes_; }
+        ~PassScope() {
+            if (--group.passes_ == 0) group.removed_.clear();
+        }
+        const FlxTypedGroup& group;
+    };
+    void noteRemoved(const T* m) {
+        if (m && passes_ > 0) removed_.push_back(m);
+    }
+    bool wasRemoved(const T* m) const {
+        return std::find(removed_.begin(), removed_.end(), m) != removed_.end();
+    }
+
     void addMember(T* m) {
         if (!m || indexOf(m) >= 0) return;
         int hole = getFirstNull();
         if (hole >= 0) {
             members[hole] = m;
-            ++changes_;
             return;
         }
         if (maxSize > 0 && length() >= maxSize) return;
         members.emplace_back(m);
-        ++changes_;
     }
     void insertMember(int position, T* m) {
         if (!m || indexOf(m) >= 0) return;
         position = std::clamp(position, 0, length());
         if (position < length() && !members[position]) {
             members[position] = m;
-            ++changes_;
             return;
         }
         if (maxSize > 0 && length() >= maxSize) return;
         members.insert(members.begin() + position, Member(m));
-        ++changes_;
     }
 
     template <class U, class Pred>
@@ -295,8 +307,9 @@ private:
             return nullptr;
     }
 
-    std::uint64_t changes_ = 0;  // bumped on every change of membership
-    int marker_ = 0;             // next slot handed out by recycle() when full
+    mutable int passes_ = 0;                 // passes running now (nested ones count)
+    mutable std::vector<const T*> removed_;  // taken out during those passes
+    int marker_ = 0;                         // next slot handed out by recycle() when full
 };
 
 using FlxGroup = FlxTypedGroup<FlxBasic>;

@@ -112,7 +112,8 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, RenderVertex out[4]) const {
     double baseX = x - offset.x - cam.scroll.x * scrollFactor.x + origin.x;
     double baseY = y - offset.y - cam.scroll.y * scrollFactor.y + origin.y;
     const FlxColor tint = drawTint();
-    float tr = ((tint >> 16) & 0xFF) / 255.0f, tg = ((tint >> 8) & 0xFF) / 255.0f, tb = (tint & 0xFF) / 255.0f;
+    float tr = ((tint >> 16) & 0xFF) / 255.0f, tg = ((tint >> 8) & 0xFF) / 255.0f,
+          tb = (tint & 0xFF) / 255.0f;
     float ta = static_cast<float>(static_cast<double>(alpha));
 
     const double corners[4][2] = {{l, t}, {r, t}, {r, b}, {l, b}};
@@ -133,6 +134,14 @@ bool FlxSprite::buildQuad(const FlxCamera& cam, RenderVertex out[4]) const {
                   ta};
     }
     return true;
+}
+
+FlxPoint FlxSprite::getScreenPosition(const FlxCamera* camera) const {
+    if (!camera) {
+        const auto& cams = camerasFor(*this);
+        if (!cams.empty()) camera = cams.front().get();
+    }
+    return FlxObject::getScreenPosition(camera);
 }
 
 bool FlxSprite::isOnScreen(const FlxCamera* camera) const {
@@ -177,6 +186,107 @@ void FlxSprite::destroy() {
     frames.value_ = nullptr;
     shader = nullptr;
     FlxObject::destroy();
+}
+
+}  // namespace flx
+
+// --- by-name access -------------------------------------------------------
+namespace flx {
+
+FLX_CLASS(FlxSprite, FlxObject) {
+    field(
+        "alpha", [](const FlxSprite& s) { return static_cast<double>(s.alpha); },
+        [](FlxSprite& s, double v) { s.alpha = v; });
+    field("color", &FlxSprite::color);
+    field("flipX", &FlxSprite::flipX);
+    field("flipY", &FlxSprite::flipY);
+    field("antialiasing", &FlxSprite::antialiasing);
+    field("scale", &FlxSprite::scale);
+    field("offset", &FlxSprite::offset);
+    field("origin", &FlxSprite::origin);
+    field("frameWidth", &FlxSprite::frameWidth);
+    field("frameHeight", &FlxSprite::frameHeight);
+    field("numFrames", &FlxSprite::numFrames);
+    field("blend", &FlxSprite::blend);
+    field("shader", &FlxSprite::shader);
+    field(
+        "frames", [](const FlxSprite& s) { return s.frames.ref(); },
+        [](FlxSprite& s, Ref<FlxFramesCollection> f) { s.setFrames(std::move(f)); });
+    field("animation", [](const FlxSprite& s) {
+        return Dynamic(static_cast<Object*>(const_cast<FlxAnimationController*>(&s.animation)));
+    });
+    field(
+        "clipRect", [](const FlxSprite& s) { return s.clipRect ? toDynamic(*s.clipRect) : Dynamic(); },
+        [](FlxSprite& s, const Dynamic& v) {
+            if (v.isNull())
+                s.clipRect.reset();
+            else
+                s.clipRect = fromDynamic<FlxRect>(v);
+        });
+    method("makeGraphic",
+           [](FlxSprite& s, int w, int h, FlxColor c) {
+               s.makeGraphic(w, h, c);
+               return Dynamic(static_cast<Object*>(&s));
+           },
+           {Dynamic(static_cast<std::int32_t>(FlxColors::WHITE))});
+    method("loadGraphic",
+           [](FlxSprite& s, std::string id, bool animated, int fw, int fh) {
+               s.loadGraphic(FlxGraphicAsset(std::move(id)), animated, fw, fh);
+               return Dynamic(static_cast<Object*>(&s));
+           },
+           {Dynamic(false), Dynamic(0), Dynamic(0)});
+    method("setGraphicSize", &FlxSprite::setGraphicSize, {Dynamic(0), Dynamic(0)});
+    method("updateHitbox", &FlxSprite::updateHitbox);
+    method("centerOffsets", &FlxSprite::centerOffsets, {Dynamic(false)});
+    method("centerOrigin", &FlxSprite::centerOrigin);
+    method("getGraphicMidpoint", &FlxSprite::getGraphicMidpoint);
+    constructor<double, double>({Dynamic(0), Dynamic(0)});
+}
+
+FLX_CLASS(FlxAnimationController, Object) {
+    field("curAnim",
+          [](const FlxAnimationController& c) { return Dynamic(static_cast<Object*>(c.curAnim)); });
+    field("name", &FlxAnimationController::name);
+    field("finished", &FlxAnimationController::finished);
+    field("paused", &FlxAnimationController::paused);
+    field("frameIndex", &FlxAnimationController::frameIndex, &FlxAnimationController::setFrameIndex);
+    field("frameName", &FlxAnimationController::frameName, &FlxAnimationController::setFrameName);
+    field("numFrames", &FlxAnimationController::numFrames);
+    method("play", &FlxAnimationController::play, {Dynamic(false), Dynamic(false), Dynamic(0)});
+    method("add", &FlxAnimationController::add, {Dynamic(30), Dynamic(true), Dynamic(false), Dynamic(false)});
+    method("addByPrefix", &FlxAnimationController::addByPrefix,
+           {Dynamic(30), Dynamic(true), Dynamic(false), Dynamic(false)});
+    method("addByIndices", &FlxAnimationController::addByIndices,
+           {Dynamic(30), Dynamic(true), Dynamic(false), Dynamic(false)});
+    method("remove", &FlxAnimationController::remove);
+    method("exists", &FlxAnimationController::exists);
+    method("getByName", &FlxAnimationController::getByName);
+    method("pause", &FlxAnimationController::pause);
+    method("resume", &FlxAnimationController::resume);
+    method("stop", &FlxAnimationController::stop);
+    method("reset", &FlxAnimationController::reset);
+    method("finish", &FlxAnimationController::finish);
+}
+
+FLX_CLASS(FlxAnimation, Object) {
+    field("name", &FlxAnimation::name);
+    field("curFrame", &FlxAnimation::curFrame);
+    field("frameRate", &FlxAnimation::frameRate);
+    field("looped", &FlxAnimation::looped);
+    field("finished", &FlxAnimation::finished);
+    field("paused", &FlxAnimation::paused);
+    field("reversed", &FlxAnimation::reversed);
+    field("flipX", &FlxAnimation::flipX);
+    field("flipY", &FlxAnimation::flipY);
+    field("frames", &FlxAnimation::frames);
+    field("numFrames", &FlxAnimation::numFrames);
+    field("delay", &FlxAnimation::delay);
+    method("play", &FlxAnimation::play, {Dynamic(false), Dynamic(false), Dynamic(0)});
+    method("stop", &FlxAnimation::stop);
+    method("pause", &FlxAnimation::pause);
+    method("resume", &FlxAnimation::resume);
+    method("restart", &FlxAnimation::restart);
+    method("finish", &FlxAnimation::finish);
 }
 
 }  // namespace flx

@@ -115,6 +115,9 @@ public:
     void centerOffsets(bool adjustPosition = false);
     void centerOrigin() { origin.set(frameWidth * 0.5, frameHeight * 0.5); }
     FlxPoint getGraphicMidpoint() const { return {x + frameWidth * 0.5, y + frameHeight * 0.5}; }
+    // Position less the camera's scroll times the scroll factor (null: the
+    // first camera the sprite draws to, the defaults included).
+    FlxPoint getScreenPosition(const FlxCamera* camera = nullptr) const override;
 
     // The drawn quad on a camera, in game-area pixels, corners in picture order
     // (top-left, top-right, bottom-right, bottom-left before flips); false when

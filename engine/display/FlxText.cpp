@@ -112,10 +112,18 @@ FlxTextAlign flxTextAlignFromString(const std::string& s) {
     return FlxTextAlign::LEFT;
 }
 
-void FlxFontRegistry::registerFont(const std::string& name, const std::string& path) { fontNames()[name] = path; }
-void FlxFontRegistry::unregisterFont(const std::string& name) { fontNames().erase(name); }
-void FlxFontRegistry::setDefaultFont(const std::string& path) { defaultFontPath() = path; }
-const std::string& FlxFontRegistry::defaultFont() { return defaultFontPath(); }
+void FlxFontRegistry::registerFont(const std::string& name, const std::string& path) {
+    fontNames()[name] = path;
+}
+void FlxFontRegistry::unregisterFont(const std::string& name) {
+    fontNames().erase(name);
+}
+void FlxFontRegistry::setDefaultFont(const std::string& path) {
+    defaultFontPath() = path;
+}
+const std::string& FlxFontRegistry::defaultFont() {
+    return defaultFontPath();
+}
 
 std::string FlxFontRegistry::resolve(const std::string& font) {
     if (font.empty()) return defaultFontPath();
@@ -136,7 +144,8 @@ FlxText::FlxText(double x_, double y_, double fieldWidth, const std::string& tex
 Ref<FontRasterizer> FlxText::openFont() const {
     std::string path = FlxFontRegistry::resolve(font_);
     Ref<FontRasterizer> f = FontRasterizer::open(path, size_);
-    if (!f && path != FlxFontRegistry::defaultFont()) f = FontRasterizer::open(FlxFontRegistry::defaultFont(), size_);
+    if (!f && path != FlxFontRegistry::defaultFont())
+        f = FontRasterizer::open(FlxFontRegistry::defaultFont(), size_);
     return f;
 }
 
@@ -209,7 +218,8 @@ void FlxText::regenGraphic() {
                     int d = static_cast<int>(std::lround(borderSize_));
                     blendOver(*bitmap_, f->render(lines_[i], borderColor_), lx + d, ly + d);
                 } else {
-                    blendOver(*bitmap_, f->render(lines_[i], borderColor_, outline), lx - outline, ly - outline);
+                    blendOver(*bitmap_, f->render(lines_[i], borderColor_, outline), lx - outline,
+                              ly - outline);
                 }
             }
             blendOver(*bitmap_, f->render(lines_[i], 0xFF000000u | rasterColor_), lx, ly);
@@ -305,6 +315,64 @@ void FlxText::draw() {
     if (!FlxG::renderer || !visible || alpha <= 0) return;
     regenGraphic();
     FlxSprite::draw();
+}
+
+}  // namespace flx
+
+// --- by-name access -------------------------------------------------------
+#include "core/Registry.hpp"
+
+namespace flx {
+
+namespace {
+const char* alignName(FlxTextAlign a) {
+    switch (a) {
+        case FlxTextAlign::CENTER:
+            return "center";
+        case FlxTextAlign::RIGHT:
+            return "right";
+        case FlxTextAlign::JUSTIFY:
+            return "justify";
+        default:
+            return "left";
+    }
+}
+}  // namespace
+
+FLX_CLASS(FlxText, FlxSprite) {
+    field("text", &FlxText::text, &FlxText::setText);
+    field("size", &FlxText::size, &FlxText::setSize);
+    field("font", &FlxText::font, &FlxText::setFont);
+    field("fieldWidth", &FlxText::fieldWidth, &FlxText::setFieldWidth);
+    field("wordWrap", &FlxText::wordWrap, &FlxText::setWordWrap);
+    field(
+        "alignment", [](const FlxText& t) { return std::string(alignName(t.alignment())); },
+        [](FlxText& t, std::string a) { t.setAlignment(flxTextAlignFromString(a)); });
+    field("borderStyle", &FlxText::borderStyle, [](FlxText& t, int s) {
+        t.setBorderStyle(static_cast<FlxTextBorderStyle>(s), t.borderColor(), t.borderSize(),
+                         t.borderQuality());
+    });
+    field("borderColor", &FlxText::borderColor, &FlxText::setBorderColor);
+    field("borderSize", &FlxText::borderSize, &FlxText::setBorderSize);
+    field("borderQuality", &FlxText::borderQuality, &FlxText::setBorderQuality);
+    field("textWidth", &FlxText::textWidth);
+    field("textHeight", &FlxText::textHeight);
+    method("setFormat",
+           [](FlxText& t, std::string font, int size, FlxColor color, std::string align, int border,
+              FlxColor bc) {
+               t.setFormat(font, size, color, flxTextAlignFromString(align),
+                           static_cast<FlxTextBorderStyle>(border), bc);
+               return Dynamic(static_cast<Object*>(&t));
+           },
+           {Dynamic(), Dynamic(8), Dynamic(static_cast<std::int32_t>(FlxColors::WHITE)), Dynamic("left"),
+            Dynamic(0), Dynamic(0)});
+    method("setBorderStyle",
+           [](FlxText& t, int style, FlxColor c, double size, double quality) {
+               t.setBorderStyle(static_cast<FlxTextBorderStyle>(style), c, size, quality);
+           },
+           {Dynamic(0), Dynamic(1), Dynamic(1)});
+    constructor<double, double, double, std::string, int>(
+        {Dynamic(0), Dynamic(0), Dynamic(0), Dynamic(""), Dynamic(8)});
 }
 
 }  // namespace flx

@@ -83,7 +83,11 @@ const Tables& tables() {
         };
         for (auto& [name, code] : named) t.names[code] = name;
         for (int c = A; c <= Z; ++c) t.names[c] = std::string(1, char(c));
-        for (int i = 0; i < 12; ++i) t.names[F1 + i] = "F" + std::to_string(i + 1);
+        for (int i = 0; i < 12; ++i) {
+            std::string name(1, 'F');
+            name += std::to_string(i + 1);
+            t.names[F1 + i] = name;
+        }
         for (auto& [code, name] : t.names) {
             t.codes[name] = code;
             t.all.push_back(code);

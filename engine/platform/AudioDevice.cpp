@@ -8,7 +8,9 @@
 
 namespace flx {
 
-AudioDevice::~AudioDevice() { close(); }
+AudioDevice::~AudioDevice() {
+    close();
+}
 
 bool AudioDevice::open(FillFn fill, void* user, int bufferFrames) {
     close();

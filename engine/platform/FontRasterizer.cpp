@@ -27,7 +27,9 @@ std::map<std::pair<std::string, int>, Ref<FontRasterizer>>& cache() {
     return fonts;
 }
 
-TTF_Font* ttf(void* p) { return static_cast<TTF_Font*>(p); }
+TTF_Font* ttf(void* p) {
+    return static_cast<TTF_Font*>(p);
+}
 
 }  // namespace
 
@@ -54,11 +56,19 @@ Ref<FontRasterizer> FontRasterizer::open(const std::string& path, int size) {
     return r;
 }
 
-void FontRasterizer::clearCache() { cache().clear(); }
+void FontRasterizer::clearCache() {
+    cache().clear();
+}
 
-int FontRasterizer::lineHeight() const { return TTF_FontLineSkip(ttf(font_)); }
-int FontRasterizer::height() const { return TTF_FontHeight(ttf(font_)); }
-int FontRasterizer::ascent() const { return TTF_FontAscent(ttf(font_)); }
+int FontRasterizer::lineHeight() const {
+    return TTF_FontLineSkip(ttf(font_));
+}
+int FontRasterizer::height() const {
+    return TTF_FontHeight(ttf(font_));
+}
+int FontRasterizer::ascent() const {
+    return TTF_FontAscent(ttf(font_));
+}
 
 int FontRasterizer::measure(const std::string& utf8) const {
     if (utf8.empty()) return 0;

@@ -12,13 +12,16 @@ namespace flx {
 namespace {
 
 // Every FlxSound alive, so that completions and fades run for sounds outside any list.
+// Never destroyed, so that sounds held by statics can still unregister at exit.
 std::vector<FlxSound*>& liveSounds() {
-    static std::vector<FlxSound*> all;
-    return all;
+    static auto* all = new std::vector<FlxSound*>;
+    return *all;
 }
 
 // Holds a sound across a callback that may drop the caller's last reference.
-Ref<FlxSound> hold(FlxSound* s) { return s->refCount() > 0 ? Ref<FlxSound>(s) : Ref<FlxSound>(); }
+Ref<FlxSound> hold(FlxSound* s) {
+    return s->refCount() > 0 ? Ref<FlxSound>(s) : Ref<FlxSound>();
+}
 
 }  // namespace
 
@@ -151,7 +154,9 @@ void FlxSound::setTime(double ms) {
     }
 }
 
-double FlxSound::length() const { return data_ ? data_->lengthMs() : 0; }
+double FlxSound::length() const {
+    return data_ ? data_->lengthMs() : 0;
+}
 
 void FlxSound::applyGain() {
     if (playing_) mixer_->setGain(voice_, float(volume_), float(pan_));
@@ -278,19 +283,19 @@ FLX_CLASS(FlxSound, FlxBasic) {
     field("persist", &FlxSound::persist);
     field("autoDestroy", &FlxSound::autoDestroy);
     auto self = [](FlxSound& s) { return Dynamic(static_cast<Object*>(&s)); };
-    method(
-        "play", [self](FlxSound& s, bool force, double start) { return self(s.play(force, start)); },
-        {Dynamic(false), Dynamic(0)});
+    method("play", [self](FlxSound& s, bool force, double start) { return self(s.play(force, start)); },
+           {Dynamic(false), Dynamic(0)});
     method("pause", [self](FlxSound& s) { return self(s.pause()); });
     method("resume", [self](FlxSound& s) { return self(s.resume()); });
     method("stop", [self](FlxSound& s) { return self(s.stop()); });
-    method(
-        "fadeIn",
-        [self](FlxSound& s, double duration, double from, double to) { return self(s.fadeIn(duration, from, to)); },
-        {Dynamic(1), Dynamic(0), Dynamic(1)});
-    method(
-        "fadeOut", [self](FlxSound& s, double duration, double to) { return self(s.fadeOut(duration, to)); },
-        {Dynamic(1), Dynamic(0)});
+    method("fadeIn",
+           [self](FlxSound& s, double duration, double from, double to) {
+               return self(s.fadeIn(duration, from, to));
+           },
+           {Dynamic(1), Dynamic(0), Dynamic(1)});
+    method("fadeOut",
+           [self](FlxSound& s, double duration, double to) { return self(s.fadeOut(duration, to)); },
+           {Dynamic(1), Dynamic(0)});
     constructor<>();
 }
 

@@ -24,8 +24,12 @@ constexpr std::uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
 
 }  // namespace
 
-Ref<Mixer> Mixer::current() { return currentMixer(); }
-void Mixer::setCurrent(Ref<Mixer> mixer) { currentMixer() = std::move(mixer); }
+Ref<Mixer> Mixer::current() {
+    return currentMixer();
+}
+void Mixer::setCurrent(Ref<Mixer> mixer) {
+    currentMixer() = std::move(mixer);
+}
 
 Mixer::Mixer() : commands_(COMMANDS), events_(EVENTS) {}
 
@@ -39,7 +43,9 @@ int Mixer::slotOf(VoiceId v) const {
     return slot;
 }
 
-bool Mixer::valid(VoiceId v) const { return slotOf(v) >= 0; }
+bool Mixer::valid(VoiceId v) const {
+    return slotOf(v) >= 0;
+}
 
 void Mixer::push(const Command& c) {
     if (cmdWriteLocal_ - cmdRead_.load(std::memory_order_acquire) >= COMMANDS) {
@@ -51,7 +57,9 @@ void Mixer::push(const Command& c) {
     ++cmdWriteLocal_;
 }
 
-void Mixer::commit() { cmdWrite_.store(cmdWriteLocal_, std::memory_order_release); }
+void Mixer::commit() {
+    cmdWrite_.store(cmdWriteLocal_, std::memory_order_release);
+}
 
 Mixer::VoiceId Mixer::start(Ref<SoundData> data, std::int64_t frame, float volume, float pan, bool looped,
                             bool paused) {
@@ -64,12 +72,15 @@ Mixer::VoiceId Mixer::start(Ref<SoundData> data, std::int64_t frame, float volum
                 break;
             }
         }
-        if (slot < 0) pollEvents({});  // take back voices released since
+        if (slot < 0) reclaimFreed();  // take back voices released since
     }
     if (slot < 0) {
-        FLX_TRACE("all " << MAX_VOICES << " voices busy; sound not played: " << data->name());
+        if (!warnedBusy_)
+            FLX_TRACE("all " << MAX_VOICES << " voices busy; sound not played: " << data->name());
+        warnedBusy_ = true;  // once until a voice is free again, not once per refused sound
         return 0;
     }
+    warnedBusy_ = false;
     MainVoice& m = main_[slot];
     m.state = MainVoice::InUse;
     m.epoch++;
@@ -223,16 +234,21 @@ bool Mixer::ended(VoiceId v) const {
 }
 
 void Mixer::pollEvents(const std::function<void(const Event&)>& fn) {
-    std::uint32_t w = evWrite_.load(std::memory_order_acquire);
-    std::uint32_t r = evRead_.load(std::memory_order_relaxed);
-    for (; r != w; ++r) {
+    for (;;) {
+        std::uint32_t r = evRead_.load(std::memory_order_relaxed);
+        if (r == evWrite_.load(std::memory_order_acquire)) break;
         AudioEvent e = events_[r & (EVENTS - 1)];
+        // Consumed before the callback runs, which may call back into the mixer.
+        evRead_.store(r + 1, std::memory_order_release);
         MainVoice& m = main_[e.slot];
         if (m.state != MainVoice::InUse || m.epoch != e.epoch) continue;  // moved or released since
         if (e.kind == Event::Ended) m.ended = true;
         if (fn) fn(Event{e.kind, (m.generation << SLOT_BITS) | std::uint32_t(e.slot + 1)});
     }
-    evRead_.store(r, std::memory_order_release);
+    reclaimFreed();
+}
+
+void Mixer::reclaimFreed() {
     for (int i = 0; i < MAX_VOICES; ++i) {
         if (main_[i].state == MainVoice::Releasing && pub_[i].freed.load(std::memory_order_acquire)) {
             pub_[i].freed.store(false, std::memory_order_relaxed);
@@ -295,12 +311,16 @@ void Mixer::applyCommands() noexcept {
                 v.epoch = c.epoch;
                 v.ended = false;
                 break;
-            case Op::Pause: v.paused = c.paused; break;
+            case Op::Pause:
+                v.paused = c.paused;
+                break;
             case Op::Gain:
                 v.volume = c.volume;
                 v.pan = c.pan;
                 break;
-            case Op::Loop: v.looped = c.looped; break;
+            case Op::Loop:
+                v.looped = c.looped;
+                break;
             case Op::Release:
                 v = AudioVoice{};
                 pub_[c.slot].freed.store(true, std::memory_order_release);

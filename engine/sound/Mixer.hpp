@@ -144,6 +144,7 @@ private:
 
     int slotOf(VoiceId v) const;
     void push(const Command& c);
+    void reclaimFreed();
     void applyCommands() noexcept;
     void postEvent(Event::Kind kind, int slot, std::uint32_t epoch) noexcept;
     static std::int64_t advance(std::int64_t pos, std::int64_t by, std::int64_t frames, bool looped);
@@ -159,6 +160,7 @@ private:
     MainVoice main_[MAX_VOICES];
     std::uint32_t cmdWriteLocal_ = 0;
     bool droppedCommands_ = false;
+    bool warnedBusy_ = false;
     bool interpolate_ = false;
     std::vector<float> scratch_;
 

@@ -29,14 +29,18 @@ std::size_t readMem(void* dst, std::size_t size, std::size_t count, void* user) 
 
 int seekMem(void* user, ogg_int64_t offset, int whence) {
     auto* s = static_cast<MemoryStream*>(user);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(s->pos) : ogg_int64_t(s->size);
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? ogg_int64_t(s->pos)
+                                            : ogg_int64_t(s->size);
     ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(s->size)) return -1;
     s->pos = std::size_t(to);
     return 0;
 }
 
-long tellMem(void* user) { return long(static_cast<MemoryStream*>(user)->pos); }
+long tellMem(void* user) {
+    return long(static_cast<MemoryStream*>(user)->pos);
+}
 
 }  // namespace
 

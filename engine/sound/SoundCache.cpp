@@ -32,6 +32,8 @@ bool SoundCache::has(std::string_view idOrPath) {
     return bool(refCast<SoundData>(Assets::cache().getSound(idOrPath)));
 }
 
-bool SoundCache::remove(std::string_view idOrPath) { return Assets::cache().removeSound(idOrPath); }
+bool SoundCache::remove(std::string_view idOrPath) {
+    return Assets::cache().removeSound(idOrPath);
+}
 
 }  // namespace flx

@@ -12,7 +12,9 @@
 namespace flx {
 namespace {
 
-void fillFromMixer(void* user, float* out, int frames) { static_cast<Mixer*>(user)->mix(out, frames); }
+void fillFromMixer(void* user, float* out, int frames) {
+    static_cast<Mixer*>(user)->mix(out, frames);
+}
 
 }  // namespace
 
@@ -21,7 +23,8 @@ SoundFrontEnd::SoundFrontEnd()
       muteKeys{FlxKey::ZERO, FlxKey::NUMPADZERO},
       volumeUpKeys{FlxKey::PLUS, FlxKey::NUMPADPLUS},
       volumeDownKeys{FlxKey::MINUS, FlxKey::NUMPADMINUS},
-      mixer_(make<Mixer>()) {
+      mixer_(make<Mixer>()),
+      previousMixer_(Mixer::current()) {
     Mixer::setCurrent(mixer_);
     loadSavedPrefs();
 }
@@ -29,7 +32,7 @@ SoundFrontEnd::SoundFrontEnd()
 SoundFrontEnd::~SoundFrontEnd() {
     closeDevice();
     destroy(true);
-    if (Mixer::current() == mixer_) Mixer::setCurrent(nullptr);
+    if (Mixer::current() == mixer_) Mixer::setCurrent(previousMixer_);
 }
 
 bool SoundFrontEnd::openDevice() {
@@ -49,9 +52,13 @@ void SoundFrontEnd::closeDevice() {
     mixer_->setInterpolation(false);
 }
 
-bool SoundFrontEnd::deviceOpen() const { return device_ != nullptr; }
+bool SoundFrontEnd::deviceOpen() const {
+    return device_ != nullptr;
+}
 
-void SoundFrontEnd::applyMasterGain() { mixer_->setMasterGain(muted_ ? 0.0f : float(volume_)); }
+void SoundFrontEnd::applyMasterGain() {
+    mixer_->setMasterGain(muted_ ? 0.0f : float(volume_));
+}
 
 void SoundFrontEnd::setVolume(double v) {
     if (!std::isfinite(v)) v = 0;
@@ -88,6 +95,7 @@ void SoundFrontEnd::showSoundTray(bool up) {
 
 void SoundFrontEnd::loadSavedPrefs() {
     if (!FlxG::save) return;
+    prefsSlot_ = FlxG::save->file();
     Dynamic v = FlxG::save->data.get("volume");
     if (v.isNumber()) setVolume(v.asFloat());
     Dynamic m = FlxG::save->data.get("mute");
@@ -160,6 +168,7 @@ void SoundFrontEnd::destroy(bool forceDestroy) {
 }
 
 void SoundFrontEnd::update(double elapsed) {
+    if (FlxG::save && FlxG::save->file() != prefsSlot_) loadSavedPrefs();
     if (FlxG::keys && FlxG::keys->enabled) {
         if (FlxG::keys->anyJustReleased(muteKeys)) {
             toggleMuted();

@@ -7,6 +7,7 @@
 // follows game time; with autoPull off, nothing is mixed until mixer().pull(n).
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Dynamic.hpp"
@@ -46,8 +47,8 @@ public:
                        bool autoDestroy = false, bool autoPlay = false,
                        std::function<void()> onComplete = nullptr);
     // A one-shot: plays now and is destroyed when it ends.
-    Ref<FlxSound> play(const Dynamic& source, double volume = 1, bool looped = false,
-                       bool autoDestroy = true, std::function<void()> onComplete = nullptr);
+    Ref<FlxSound> play(const Dynamic& source, double volume = 1, bool looped = false, bool autoDestroy = true,
+                       std::function<void()> onComplete = nullptr);
 
     // Master volume 0..1 in steps the keys move by 0.1; applied in the mixer.
     double volume() const { return volume_; }
@@ -57,9 +58,12 @@ public:
     void toggleMuted();
     // Unmutes, moves the volume and shows the tray.
     void changeVolume(double amount);
-    // Shows the tray and stores "volume" and "mute" in FlxG::save (flushed).
+    // Shows the tray and stores "volume" and "mute" in FlxG::save (flushed); neither
+    // happens while soundTrayEnabled is off.
     void showSoundTray(bool up = false);
-    // Reads "volume" and "mute" back from FlxG::save where present.
+    // Reads "volume" and "mute" back from FlxG::save where present. Also run by update()
+    // whenever FlxG::save gets bound to another slot, since the game binds its main slot
+    // only once its first state is created.
     void loadSavedPrefs();
 
     // Pauses / resumes the music and every sound of the list.
@@ -91,10 +95,12 @@ private:
     void applyMasterGain();
 
     Ref<Mixer> mixer_;
+    Ref<Mixer> previousMixer_;  // current again when this front end goes
     std::unique_ptr<AudioDevice> device_;
     double volume_ = 1;
     bool muted_ = false;
     double pullCarry_ = 0;
+    std::string prefsSlot_;  // the slot file the prefs were last read from
 };
 
 }  // namespace flx

@@ -21,17 +21,25 @@ constexpr double ELASTIC_AMPLITUDE = 1;
 constexpr double ELASTIC_PERIOD = 0.4;
 }  // namespace
 
-double FlxEase::linear(double t) { return t; }
+double FlxEase::linear(double t) {
+    return t;
+}
 
-double FlxEase::quadIn(double t) { return t * t; }
-double FlxEase::quadOut(double t) { return -t * (t - 2); }
+double FlxEase::quadIn(double t) {
+    return t * t;
+}
+double FlxEase::quadOut(double t) {
+    return -t * (t - 2);
+}
 double FlxEase::quadInOut(double t) {
     if (t <= .5) return t * t * 2;
     t -= 1;
     return 1 - t * t * 2;
 }
 
-double FlxEase::cubeIn(double t) { return t * t * t; }
+double FlxEase::cubeIn(double t) {
+    return t * t * t;
+}
 double FlxEase::cubeOut(double t) {
     t -= 1;
     return 1 + t * t * t;
@@ -42,7 +50,9 @@ double FlxEase::cubeInOut(double t) {
     return 1 + t * t * t * 4;
 }
 
-double FlxEase::quartIn(double t) { return t * t * t * t; }
+double FlxEase::quartIn(double t) {
+    return t * t * t * t;
+}
 double FlxEase::quartOut(double t) {
     t -= 1;
     return 1 - t * t * t * t;
@@ -53,7 +63,9 @@ double FlxEase::quartInOut(double t) {
     return (1 - t * t * t * t) / 2 + .5;
 }
 
-double FlxEase::quintIn(double t) { return t * t * t * t * t; }
+double FlxEase::quintIn(double t) {
+    return t * t * t * t * t;
+}
 double FlxEase::quintOut(double t) {
     t -= 1;
     return t * t * t * t * t + 1;
@@ -65,19 +77,39 @@ double FlxEase::quintInOut(double t) {
     return (t * t * t * t * t + 2) / 2;
 }
 
-double FlxEase::smoothStepIn(double t) { return 2 * smoothStepInOut(t / 2); }
-double FlxEase::smoothStepOut(double t) { return 2 * smoothStepInOut(t / 2 + 0.5) - 1; }
-double FlxEase::smoothStepInOut(double t) { return t * t * (t * -2 + 3); }
+double FlxEase::smoothStepIn(double t) {
+    return 2 * smoothStepInOut(t / 2);
+}
+double FlxEase::smoothStepOut(double t) {
+    return 2 * smoothStepInOut(t / 2 + 0.5) - 1;
+}
+double FlxEase::smoothStepInOut(double t) {
+    return t * t * (t * -2 + 3);
+}
 
-double FlxEase::smootherStepIn(double t) { return 2 * smootherStepInOut(t / 2); }
-double FlxEase::smootherStepOut(double t) { return 2 * smootherStepInOut(t / 2 + 0.5) - 1; }
-double FlxEase::smootherStepInOut(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+double FlxEase::smootherStepIn(double t) {
+    return 2 * smootherStepInOut(t / 2);
+}
+double FlxEase::smootherStepOut(double t) {
+    return 2 * smootherStepInOut(t / 2 + 0.5) - 1;
+}
+double FlxEase::smootherStepInOut(double t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
-double FlxEase::sineIn(double t) { return -std::cos(PI2 * t) + 1; }
-double FlxEase::sineOut(double t) { return std::sin(PI2 * t); }
-double FlxEase::sineInOut(double t) { return -std::cos(PI * t) / 2 + .5; }
+double FlxEase::sineIn(double t) {
+    return -std::cos(PI2 * t) + 1;
+}
+double FlxEase::sineOut(double t) {
+    return std::sin(PI2 * t);
+}
+double FlxEase::sineInOut(double t) {
+    return -std::cos(PI * t) / 2 + .5;
+}
 
-double FlxEase::bounceIn(double t) { return 1 - bounceOut(1 - t); }
+double FlxEase::bounceIn(double t) {
+    return 1 - bounceOut(1 - t);
+}
 double FlxEase::bounceOut(double t) {
     if (t < B1) return 7.5625 * t * t;
     if (t < B2) return 7.5625 * (t - B3) * (t - B3) + .75;
@@ -88,23 +120,33 @@ double FlxEase::bounceInOut(double t) {
     return t < 0.5 ? (1 - bounceOut(1 - 2 * t)) / 2 : (1 + bounceOut(2 * t - 1)) / 2;
 }
 
-double FlxEase::circIn(double t) { return -(std::sqrt(1 - t * t) - 1); }
-double FlxEase::circOut(double t) { return std::sqrt(1 - (t - 1) * (t - 1)); }
+double FlxEase::circIn(double t) {
+    return -(std::sqrt(1 - t * t) - 1);
+}
+double FlxEase::circOut(double t) {
+    return std::sqrt(1 - (t - 1) * (t - 1));
+}
 double FlxEase::circInOut(double t) {
     if (t <= .5) return (std::sqrt(1 - t * t * 4) - 1) / -2;
     return (std::sqrt(1 - (t * 2 - 2) * (t * 2 - 2)) + 1) / 2;
 }
 
 // The exponential curves reach exactly 0 and 1 at their ends.
-double FlxEase::expoIn(double t) { return t <= 0 ? 0 : std::pow(2, 10 * (t - 1)); }
-double FlxEase::expoOut(double t) { return t >= 1 ? 1 : -std::pow(2, -10 * t) + 1; }
+double FlxEase::expoIn(double t) {
+    return t <= 0 ? 0 : std::pow(2, 10 * (t - 1));
+}
+double FlxEase::expoOut(double t) {
+    return t >= 1 ? 1 : -std::pow(2, -10 * t) + 1;
+}
 double FlxEase::expoInOut(double t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     return t < .5 ? std::pow(2, 10 * (t * 2 - 1)) / 2 : (-std::pow(2, -10 * (t * 2 - 1)) + 2) / 2;
 }
 
-double FlxEase::backIn(double t) { return t * t * ((BACK + 1) * t - BACK); }
+double FlxEase::backIn(double t) {
+    return t * t * ((BACK + 1) * t - BACK);
+}
 double FlxEase::backOut(double t) {
     t -= 1;
     return 1 + t * t * ((BACK + 1) * t + BACK);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Registry.hpp"
+
 namespace flx {
 
 FlxTimerManager FlxTimer::globalManager;
@@ -38,7 +40,8 @@ void FlxTimerManager::compact() {
 }
 
 int FlxTimerManager::size() const {
-    return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return t != nullptr; }));
+    return static_cast<int>(
+        std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return t != nullptr; }));
 }
 
 void FlxTimerManager::clear() {
@@ -120,6 +123,28 @@ void FlxTimer::update(double elapsed) {
         if (run != starts_) break;  // started over from the callback: counting begins afresh
         if (time <= 0) break;       // a zero-time timer fires once per frame
     }
+}
+
+}  // namespace flx
+
+namespace flx {
+
+FLX_CLASS(FlxTimer, void) {
+    alias("flixel.util.FlxTimer");
+    field("time", &FlxTimer::time);
+    field("loops", &FlxTimer::loops);
+    field("active", &FlxTimer::active);
+    field("finished", &FlxTimer::finished);
+    field("elapsedTime", &FlxTimer::elapsedTime);
+    field("timeLeft", &FlxTimer::timeLeft);
+    field("progress", &FlxTimer::progress);
+    field("elapsedLoops", &FlxTimer::elapsedLoops);
+    field("loopsLeft", &FlxTimer::loopsLeft);
+    method("reset", [](FlxTimer& t, double newTime) { return Ref<FlxTimer>(&t.reset(newTime)); },
+           {Dynamic(-1)});
+    method("cancel", &FlxTimer::cancel);
+    method("destroy", &FlxTimer::destroy);
+    constructor<>();
 }
 
 }  // namespace flx

@@ -59,8 +59,8 @@ public:
     // cancel() and let go of the callback.
     void destroy();
 
-    double time = 0;  // seconds per loop
-    int loops = 1;    // 0 = without end
+    double time = 0;      // seconds per loop
+    int loops = 1;        // 0 = without end
     bool active = false;  // false while paused (or not started)
     TimerCallback onComplete;
 
@@ -78,7 +78,7 @@ private:
     friend class FlxTimerManager;
     void update(double elapsed);
 
-    FlxTimerManager* owner_;       // the manager it runs in when started
+    FlxTimerManager* owner_;  // the manager it runs in when started
     bool inManager_ = false;
     double counter_ = 0;
     int loopsDone_ = 0;

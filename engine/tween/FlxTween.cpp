@@ -43,7 +43,8 @@ void FlxTweenManager::compact() {
 }
 
 int FlxTweenManager::size() const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t != nullptr; }));
+    return static_cast<int>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t != nullptr; }));
 }
 
 void FlxTweenManager::clear() {
@@ -270,17 +271,21 @@ Ref<FlxTween> launch(Ref<FlxTween> t) {
 
 }  // namespace
 
-Ref<FlxTween> FlxTween::tween(const Ref<Object>& target, const std::vector<std::pair<std::string, double>>& values,
-                              double duration, TweenOptions options) {
+Ref<FlxTween> FlxTween::tween(const Ref<Object>& target,
+                              const std::vector<std::pair<std::string, double>>& values, double duration,
+                              TweenOptions options) {
     if (!target) throw std::runtime_error("FlxTween: cannot tween a null object");
     std::vector<TweenProperty> props;
     Object* obj = target.get();
     for (const auto& [name, end] : values) {
         Dynamic now = Registry::getProperty(Dynamic(obj), name);
-        if (now.isNull()) throw std::runtime_error("FlxTween: the object does not have the property \"" + name + "\"");
-        if (!now.isNumber()) throw std::runtime_error("FlxTween: the property \"" + name + "\" is not numeric");
+        if (now.isNull())
+            throw std::runtime_error("FlxTween: the object does not have the property \"" + name + "\"");
+        if (!now.isNumber())
+            throw std::runtime_error("FlxTween: the property \"" + name + "\" is not numeric");
         props.push_back({[obj, name] { return Registry::getProperty(Dynamic(obj), name).asFloat(); },
-                         [obj, name](double v) { Registry::setProperty(Dynamic(obj), name, Dynamic(v)); }, end});
+                         [obj, name](double v) { Registry::setProperty(Dynamic(obj), name, Dynamic(v)); },
+                         end});
     }
     return launch(Ref<FlxTween>(new VarTween(target, std::move(props), duration, std::move(options))));
 }
@@ -297,6 +302,27 @@ Ref<FlxTween> FlxTween::num(double from, double to, double duration, TweenOption
 Ref<FlxTween> FlxTween::color(const Ref<Object>& target, double duration, FlxColor from, FlxColor to,
                               TweenOptions options) {
     return launch(Ref<FlxTween>(new ColorTween(target, from, to, duration, std::move(options))));
+}
+
+}  // namespace flx
+
+namespace flx {
+
+FLX_CLASS(FlxTween, void) {
+    alias("flixel.tweens.FlxTween");
+    field("active", &FlxTween::active);
+    field("duration", &FlxTween::duration);
+    field("startDelay", &FlxTween::startDelay);
+    field("loopDelay", &FlxTween::loopDelay);
+    field("type", &FlxTween::type);
+    field("finished", &FlxTween::finished);
+    field("backward", &FlxTween::backward);
+    field("executions", &FlxTween::executions);
+    field("scale", &FlxTween::scale);
+    field("percent", &FlxTween::percent);
+    method("start", [](FlxTween& t) { return Ref<FlxTween>(&t.start()); });
+    method("cancel", &FlxTween::cancel);
+    method("destroy", &FlxTween::destroy);
 }
 
 }  // namespace flx

@@ -37,11 +37,11 @@ using TweenCallback = std::function<void(FlxTween*)>;
 
 struct TweenOptions {
     int type = FlxTweenType::ONESHOT;
-    EaseFunction ease = nullptr;  // null = linear
-    double startDelay = 0;        // seconds before the first run
-    double loopDelay = 0;         // seconds before each further run (LOOPING, PINGPONG)
-    TweenCallback onStart = nullptr;   // each time a run begins
-    TweenCallback onUpdate = nullptr;  // after the values were set, every frame of a run
+    EaseFunction ease = nullptr;         // null = linear
+    double startDelay = 0;               // seconds before the first run
+    double loopDelay = 0;                // seconds before each further run (LOOPING, PINGPONG)
+    TweenCallback onStart = nullptr;     // each time a run begins
+    TweenCallback onUpdate = nullptr;    // after the values were set, every frame of a run
     TweenCallback onComplete = nullptr;  // each time a run ends
 };
 
@@ -84,10 +84,12 @@ public:
 
     // Tweens named numeric properties of an object reachable by name. Throws
     // std::runtime_error when a name is missing or not a number.
-    static Ref<FlxTween> tween(const Ref<Object>& target, const std::vector<std::pair<std::string, double>>& values,
-                               double duration, TweenOptions options = {});
+    static Ref<FlxTween> tween(const Ref<Object>& target,
+                               const std::vector<std::pair<std::string, double>>& values, double duration,
+                               TweenOptions options = {});
     // The same over explicit getter/setter pairs.
-    static Ref<FlxTween> tween(std::vector<TweenProperty> properties, double duration, TweenOptions options = {});
+    static Ref<FlxTween> tween(std::vector<TweenProperty> properties, double duration,
+                               TweenOptions options = {});
     // Calls fn with a number going from `from` to `to`.
     static Ref<FlxTween> num(double from, double to, double duration, TweenOptions options,
                              std::function<void(double)> fn);

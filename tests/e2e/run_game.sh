@@ -35,8 +35,9 @@ geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 sleep 2  # let it run a couple of seconds
 kill -0 "$pid" 2>/dev/null || fail "the game died while running"
 import -window root "$out/screen.png" || fail "no screenshot"
+# Black around the window, the game's background and its text: three colours at least.
 colours=$(identify -format "%k" "$out/screen.png")
-[ "${colours:-0}" -gt 1 ] || fail "the screen is blank ($colours colour)"
+[ "${colours:-0}" -ge 3 ] || fail "the screen is blank or holds no text ($colours colours)"
 
 "$closer" "$wid" || fail "could not ask the window to close"
 for _ in $(seq 1 100); do

@@ -91,7 +91,11 @@ Score parseScore(const std::string& text, const std::string& src) {
             auto need = [&](size_t n) {
                 if (t.size() < n) throw std::runtime_error("\"" + k + "\" needs " + std::to_string(n - 1) + " values");
             };
-            if (k == "song") need(2), s.song = t[1];
+            if (k == "song") {
+                need(2);
+                s.song = t[1];
+                for (size_t i = 2; i < t.size(); ++i) s.song += " " + t[i];
+            }
             else if (k == "bpm") need(2), s.bpm = num(t[1]);
             else if (k == "key") need(3), s.root = noteNameToMidi(t[1]), s.mode = t[2], modeSteps(s.mode);
             else if (k == "seed") need(2), s.seed = static_cast<std::uint64_t>(num(t[1]));
@@ -152,8 +156,16 @@ Score parseScore(const std::string& text, const std::string& src) {
     }
     if (s.song.empty()) throw std::runtime_error(src + ": no song name");
     if (s.form.empty()) throw std::runtime_error(src + ": no form");
-    for (const auto& f : s.form)
+    int bars = 0;
+    for (const auto& f : s.form) {
         if (!s.parts.count(f)) throw std::runtime_error(src + ": form names unknown part \"" + f + "\"");
+        bars += s.parts[f].bars;
+    }
+    for (const ScoreEvent& e : s.events)
+        if (e.bar < 0 || e.bar >= bars || e.step < 0 || e.step > 15)
+            throw std::runtime_error(src + ": event \"" + e.name + "\" at bar " + std::to_string(e.bar) + " lies outside the song");
+    for (const auto& [bar, bpm] : s.tempo)
+        if (bar <= 0 || bar >= bars || bpm <= 0) throw std::runtime_error(src + ": tempo change at bar " + std::to_string(bar) + " lies outside the song");
     return s;
 }
 

@@ -2,6 +2,7 @@
 // three charts; each score in content/music/ becomes one looping track.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -191,14 +192,31 @@ void addSongJobs(std::vector<Job>& jobs, const std::string& contentDir) {
         std::string name = file.substr(0, file.size() - 6);
         jobs.push_back({"music-" + name, {rel},
                         [rel, name](JobContext& ctx) {
-                            Score s = parseScore(ctx.readSource(rel), rel);
-                            Expanded ex = expand(s);
-                            Rendered r = render(s, ex, false);
-                            // Loops end exactly on the bar line: cut the release tail.
-                            size_t n = frameAt(ex.lengthMs());
-                            r.inst.addStereo(0, r.voices, 1.0);
-                            r.inst.l.resize(n), r.inst.r.resize(n);
-                            ctx.write("default", "music/" + name + ".ogg", encodeOgg(r.inst, 0.2, serialOf(name)), "MUSIC");
+                            // "variants A B" makes name_A .. name_B, each in another key with another tune.
+                            std::string text = ctx.readSource(rel);
+                            int first = -1, last = -1;
+                            if (auto at = text.find("variants "); at != std::string::npos && (at == 0 || text[at - 1] == '\n')) {
+                                size_t end = text.find('\n', at);
+                                std::sscanf(text.c_str() + at, "variants %d %d", &first, &last);
+                                text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+                            }
+                            Score base = parseScore(text, rel);
+                            for (int v = first; v <= std::max(first, last); ++v) {
+                                Score s = base;
+                                std::string out = name;
+                                if (first >= 0) {
+                                    out = name + "_" + std::to_string(v);
+                                    s.seed += static_cast<std::uint64_t>(v) * 101;
+                                    s.root += (v * 5) % 12 - (v * 5 % 12 > 6 ? 12 : 0);
+                                }
+                                Expanded ex = expand(s);
+                                Rendered r = render(s, ex, false);
+                                // Loops end exactly on the bar line: cut the release tail.
+                                size_t n = frameAt(ex.lengthMs());
+                                r.inst.addStereo(0, r.voices, 0.8);
+                                r.inst.l.resize(n), r.inst.r.resize(n);
+                                ctx.write("default", "music/" + out + ".ogg", encodeOgg(r.inst, 0.2, serialOf(out)), "MUSIC");
+                            }
                         },
                         4});
     }

@@ -9,8 +9,8 @@ TEST(FlxMath, RemapToRange) {
         double v, s1, e1, s2, e2, out;
     };
     const Case cases[] = {
-        {5, 0, 10, 0, 100, 50},   {0, 0, 10, 100, 200, 100}, {15, 0, 10, 0, 1, 1.5},  // no clamping
-        {1, 0, 2, 10, 0, 5},      {-1, -2, 0, 0, 1, 0.5},
+        {5, 0, 10, 0, 100, 50}, {0, 0, 10, 100, 200, 100}, {15, 0, 10, 0, 1, 1.5},  // no clamping
+        {1, 0, 2, 10, 0, 5},    {-1, -2, 0, 0, 1, 0.5},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(FlxMath::remapToRange(c.v, c.s1, c.e1, c.s2, c.e2), c.out);
 }
@@ -22,8 +22,8 @@ TEST(FlxMath, RoundDecimal) {
         double out;
     };
     const Case cases[] = {
-        {3.14159, 2, 3.14}, {1.25, 1, 1.3}, {-2.5, 0, -2}, {2.5, 0, 3}, {99.999, 2, 100}, {0.123, 0, 0},
-        {1234.5, -2, 1200},
+        {3.14159, 2, 3.14}, {1.25, 1, 1.3}, {-2.5, 0, -2},      {2.5, 0, 3},
+        {99.999, 2, 100},   {0.123, 0, 0},  {1234.5, -2, 1200},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(FlxMath::roundDecimal(c.v, c.precision), c.out) << c.v << " at " << c.precision;

@@ -39,11 +39,9 @@ TEST(FlxRandom, IntWithExcludesNeverPicksThem) {
 }
 
 TEST(FlxRandom, FullIntRangeDoesNotOverflow) {
+    // The span of the whole int range does not fit an int: both halves must
+    // still come out.
     FlxRandom r(7);
-    for (int i = 0; i < 1000; ++i) {
-        int v = r.int_(-2147483647 - 1, 2147483647);
-        (void)v;  // any int is fine; the draw must not trap or wrap the span
-    }
     std::set<int> signs;
     for (int i = 0; i < 100; ++i) signs.insert(r.int_(-2147483647 - 1, 2147483647) < 0 ? -1 : 1);
     EXPECT_EQ(signs.size(), 2u);
@@ -91,12 +89,16 @@ TEST(FlxRandom, SameSeedSameSequence) {
 }
 
 TEST(FlxRandom, KnownSequenceForASeed) {
-    // The minimal-standard generator: state = state * 48271 mod (2^31 - 1).
+    // The minimal-standard generator: state = state * 48271 mod (2^31 - 1), and
+    // a draw is state / (2^31 - 1). The same on every platform.
     FlxRandom r(1);
-    EXPECT_EQ(r.int_(0, 2147483646), static_cast<int>(48271.0 / 2147483647.0 * 2147483647.0));
+    EXPECT_DOUBLE_EQ(r.floatNormalized(), 48271.0 / 2147483647.0);
     EXPECT_EQ(r.currentSeed(), 48271);
-    r.floatNormalized();
-    EXPECT_EQ(r.currentSeed(), (48271LL * 48271LL) % 2147483647LL);
+    EXPECT_DOUBLE_EQ(r.floatNormalized(),
+                     static_cast<double>(48271LL * 48271LL % 2147483647LL) / 2147483647.0);
+    FlxRandom s(1);
+    EXPECT_EQ(s.int_(0, 99), 0);  // floor(48271 / (2^31 - 1) * 100)
+    EXPECT_EQ(s.int_(0, 99), static_cast<int>(48271LL * 48271LL % 2147483647LL * 100 / 2147483647LL));
 }
 
 TEST(FlxRandom, SeedsAreKeptInRange) {

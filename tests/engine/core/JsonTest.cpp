@@ -49,6 +49,12 @@ TEST(Json, ParsesKindsAndKeepsMemberOrder) {
     EXPECT_TRUE(v.get("a").at(2).isRecord());
 }
 
+TEST(Json, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {
+    Dynamic v = Json::parse(R"({"a": 1, "b": 2, "a": [3]})");
+    EXPECT_EQ(v.keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Json::stringify(v), R"({"a":[3],"b":2})");
+}
+
 TEST(Json, IntegerLimits) {
     struct Case {
         const char* text;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/FlxG.hpp"
 #include "core/FlxObject.hpp"
 #include "core/Json.hpp"
 
@@ -450,6 +451,12 @@ TEST(CoreRegistry, FrameworkBasesAnswerByName) {
     EXPECT_EQ(o->x, 7);
     EXPECT_EQ(o->y, 8.5);
     EXPECT_EQ(Json::stringify(Registry::getProperty(d, "getMidpoint").call()), R"({"x":8.5,"y":10.5})");
+    const int savedWidth = FlxG::width;
+    FlxG::width = 100;
+    EXPECT_EQ(Registry::getProperty(d, "screenCenter").call({Dynamic(1)}), d);  // returns the object itself
+    FlxG::width = savedWidth;
+    EXPECT_EQ(o->x, 50 - 1.5);
+    EXPECT_EQ(o->y, 8.5);
     Registry::getProperty(d, "kill").call();
     EXPECT_FALSE(Registry::getProperty(d, "alive").asBool());
     EXPECT_TRUE(Registry::getProperty(d, "cameras").isArray());

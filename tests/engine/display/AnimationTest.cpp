@@ -22,8 +22,12 @@ struct Step {
 Step play(std::string n, bool force = false, bool reversed = false, int frame = 0) {
     return {Step::Play, std::move(n), force, reversed, frame, 0};
 }
-Step advance(double dt) { return {Step::Advance, {}, false, false, 0, dt}; }
-Step finishNow() { return {Step::Finish, {}, false, false, 0, 0}; }
+Step advance(double dt) {
+    return {Step::Advance, {}, false, false, 0, dt};
+}
+Step finishNow() {
+    return {Step::Finish, {}, false, false, 0, 0};
+}
 
 struct AnimCase {
     const char* what;
@@ -35,7 +39,9 @@ struct AnimCase {
     bool wantFinished;
 };
 
-void PrintTo(const AnimCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const AnimCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 Ref<FlxSprite> sheetSprite(double idleFps, bool idleLoops) {
     auto s = make<FlxSprite>();
@@ -53,9 +59,15 @@ TEST_P(AnimationRules, Hold) {
     auto s = sheetSprite(c.idleFps, c.idleLoops);
     for (const Step& st : c.steps) {
         switch (st.kind) {
-            case Step::Play: s->animation.play(st.name, st.force, st.reversed, st.frame); break;
-            case Step::Advance: s->update(st.dt); break;
-            case Step::Finish: s->animation.finish(); break;
+            case Step::Play:
+                s->animation.play(st.name, st.force, st.reversed, st.frame);
+                break;
+            case Step::Advance:
+                s->update(st.dt);
+                break;
+            case Step::Finish:
+                s->animation.finish();
+                break;
         }
     }
     EXPECT_EQ(s->animation.name(), c.wantAnim);
@@ -66,40 +78,114 @@ TEST_P(AnimationRules, Hold) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimationRules,
     ::testing::Values(
-        AnimCase{"frames ordered by the number after the prefix", 10, false,
-                 {play("idle"), advance(0.1)}, "idle", "idle0001", false},
-        AnimCase{"one-shot still shows its last frame", 10, false,
-                 {play("idle"), advance(0.1), advance(0.1)}, "idle", "idle0002", false},
-        AnimCase{"one-shot finishes once the last frame has shown", 10, false,
-                 {play("idle"), advance(0.1), advance(0.1), advance(0.1)}, "idle", "idle0002", true},
-        AnimCase{"a long frame time runs to the end and stops there", 10, false,
-                 {play("idle"), advance(5)}, "idle", "idle0002", true},
-        AnimCase{"looped wraps to the start and never finishes", 10, true,
-                 {play("idle"), advance(0.3)}, "idle", "idle0000", false},
-        AnimCase{"single frame is finished after one frame time", 10, true,
-                 {play("hold"), advance(1.0 / 24)}, "hold", "hold0000", true},
-        AnimCase{"single frame is not finished before", 10, true,
-                 {play("hold"), advance(0.5 / 24)}, "hold", "hold0000", false},
-        AnimCase{"0 fps is finished at once and never moves", 0, true,
-                 {play("idle"), advance(10)}, "idle", "idle0000", true},
-        AnimCase{"unforced play of the running animation changes nothing", 10, false,
-                 {play("idle"), advance(0.1), play("idle")}, "idle", "idle0001", false},
-        AnimCase{"forced play restarts", 10, false,
-                 {play("idle"), advance(0.1), play("idle", true)}, "idle", "idle0000", false},
-        AnimCase{"unforced play of a finished animation restarts it", 10, false,
-                 {play("idle"), finishNow(), play("idle")}, "idle", "idle0000", false},
-        AnimCase{"unknown name keeps the current animation", 10, false,
-                 {play("idle"), advance(0.1), play("nope", true)}, "idle", "idle0001", false},
-        AnimCase{"going back to an animation starts it again", 10, false,
-                 {play("sing"), advance(0.1), play("idle"), play("sing")}, "sing", "sing0000", false},
-        AnimCase{"reversed starts at the end", 10, false,
-                 {play("idle", true, true)}, "idle", "idle0002", false},
-        AnimCase{"reversed finishes on the first frame", 10, false,
-                 {play("idle", true, true), advance(0.3)}, "idle", "idle0000", true},
-        AnimCase{"start frame", 10, false,
-                 {play("idle", true, false, 1)}, "idle", "idle0001", false},
-        AnimCase{"start frame past the end is the last", 10, false,
-                 {play("idle", true, false, 9)}, "idle", "idle0002", false}),
+        AnimCase{"frames ordered by the number after the prefix",
+                 10,
+                 false,
+                 {play("idle"), advance(0.1)},
+                 "idle",
+                 "idle0001",
+                 false},
+        AnimCase{"one-shot still shows its last frame",
+                 10,
+                 false,
+                 {play("idle"), advance(0.1), advance(0.1)},
+                 "idle",
+                 "idle0002",
+                 false},
+        AnimCase{"one-shot finishes once the last frame has shown",
+                 10,
+                 false,
+                 {play("idle"), advance(0.1), advance(0.1), advance(0.1)},
+                 "idle",
+                 "idle0002",
+                 true},
+        AnimCase{"a long frame time runs to the end and stops there",
+                 10,
+                 false,
+                 {play("idle"), advance(5)},
+                 "idle",
+                 "idle0002",
+                 true},
+        AnimCase{"looped wraps to the start and never finishes",
+                 10,
+                 true,
+                 {play("idle"), advance(0.3)},
+                 "idle",
+                 "idle0000",
+                 false},
+        AnimCase{"single frame is finished after one frame time",
+                 10,
+                 true,
+                 {play("hold"), advance(1.0 / 24)},
+                 "hold",
+                 "hold0000",
+                 true},
+        AnimCase{"single frame is not finished before",
+                 10,
+                 true,
+                 {play("hold"), advance(0.5 / 24)},
+                 "hold",
+                 "hold0000",
+                 false},
+        AnimCase{"0 fps is finished at once and never moves",
+                 0,
+                 true,
+                 {play("idle"), advance(10)},
+                 "idle",
+                 "idle0000",
+                 true},
+        AnimCase{"unforced play of the running animation changes nothing",
+                 10,
+                 false,
+                 {play("idle"), advance(0.1), play("idle")},
+                 "idle",
+                 "idle0001",
+                 false},
+        AnimCase{"forced play restarts",
+                 10,
+                 false,
+                 {play("idle"), advance(0.1), play("idle", true)},
+                 "idle",
+                 "idle0000",
+                 false},
+        AnimCase{"unforced play of a finished animation restarts it",
+                 10,
+                 false,
+                 {play("idle"), finishNow(), play("idle")},
+                 "idle",
+                 "idle0000",
+                 false},
+        AnimCase{"unknown name keeps the current animation",
+                 10,
+                 false,
+                 {play("idle"), advance(0.1), play("nope", true)},
+                 "idle",
+                 "idle0001",
+                 false},
+        AnimCase{"going back to an animation starts it again",
+                 10,
+                 false,
+                 {play("sing"), advance(0.1), play("idle"), play("sing")},
+                 "sing",
+                 "sing0000",
+                 false},
+        AnimCase{
+            "reversed starts at the end", 10, false, {play("idle", true, true)}, "idle", "idle0002", false},
+        AnimCase{"reversed finishes on the first frame",
+                 10,
+                 false,
+                 {play("idle", true, true), advance(0.3)},
+                 "idle",
+                 "idle0000",
+                 true},
+        AnimCase{"start frame", 10, false, {play("idle", true, false, 1)}, "idle", "idle0001", false},
+        AnimCase{"start frame past the end is the last",
+                 10,
+                 false,
+                 {play("idle", true, false, 9)},
+                 "idle",
+                 "idle0002",
+                 false}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -176,7 +262,8 @@ TEST(AnimationController, NewFramesResetSizeAndAnimations) {
     s->scale.set(2, 2);
     s->updateHitbox();
     s->animation.play("idle");
-    auto packed = FlxAtlasFrames::parseSpriteSheetPacker(test::sheetGraphic(), "a = 0 0 30 18\nb = 0 0 5 5\n");
+    auto packed =
+        FlxAtlasFrames::parseSpriteSheetPacker(test::sheetGraphic(), "a = 0 0 30 18\nb = 0 0 5 5\n");
     s->frames = packed;
     EXPECT_EQ(s->frameWidth, 30);
     EXPECT_EQ(s->frameHeight, 18);

@@ -37,7 +37,8 @@ TEST(SparrowAtlas, ReadsTrimmedAndRotatedFrames) {
 
 TEST(SparrowAtlas, MalformedXmlNamesTheSource) {
     try {
-        FlxAtlasFrames::parseSparrow(test::sheetGraphic(), "<TextureAtlas><SubTexture name=", "images/bf.xml");
+        FlxAtlasFrames::parseSparrow(test::sheetGraphic(),
+                                     "<TextureAtlas><SubTexture name=", "images/bf.xml");
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("images/bf.xml"), std::string::npos) << e.what();

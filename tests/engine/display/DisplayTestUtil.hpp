@@ -24,6 +24,8 @@ inline Ref<FlxGraphic> sheetGraphic(int w = 64, int h = 64) {
     return make<FlxGraphic>("test-sheet", BitmapData::create(w, h, 0xFFFFFFFF));
 }
 
-inline Ref<FlxAtlasFrames> sheetFrames() { return FlxAtlasFrames::parseSparrow(sheetGraphic(), kSheetXml); }
+inline Ref<FlxAtlasFrames> sheetFrames() {
+    return FlxAtlasFrames::parseSparrow(sheetGraphic(), kSheetXml);
+}
 
 }  // namespace flx::test

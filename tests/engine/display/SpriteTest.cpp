@@ -17,11 +17,11 @@ TEST(SpriteSize, SetGraphicSizeCases) {
     };
     // A 40 x 20 frame.
     const Case cases[] = {
-        {80, 0, {2, 2}},      // height 0 keeps the aspect
-        {80, 10, {2, 0.5}},   // both given
-        {0, 40, {2, 2}},      // width 0 follows the height
+        {80, 0, {2, 2}},        // height 0 keeps the aspect
+        {80, 10, {2, 0.5}},     // both given
+        {0, 40, {2, 2}},        // width 0 follows the height
         {20.9, 0, {0.5, 0.5}},  // whole pixels only
-        {0.5, 0, {1, 1}},     // below 1: nothing happens
+        {0.5, 0, {1, 1}},       // below 1: nothing happens
         {0, 0, {1, 1}},
     };
     for (const Case& c : cases) {
@@ -199,7 +199,8 @@ TEST_F(Drawing, CamerasDrawInListOrderWhateverTheObjectOrder) {
     std::vector<C::Kind> kinds;
     for (auto& c : renderer.calls) kinds.push_back(c.kind);
     // game: clip, black background, its quad; hud: clip, no background (alpha 0), its quad.
-    EXPECT_EQ(kinds, (std::vector<C::Kind>{C::Clip, C::Fill, C::Quad, C::NoClip, C::Clip, C::Quad, C::NoClip}));
+    EXPECT_EQ(kinds,
+              (std::vector<C::Kind>{C::Clip, C::Fill, C::Quad, C::NoClip, C::Clip, C::Quad, C::NoClip}));
     EXPECT_EQ(renderer.calls[2].texture, onGame.graphic());
     EXPECT_EQ(renderer.calls[5].texture, onHud.graphic());
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/Desktop.hpp"
 #include "platform/PlatformWindow.hpp"
 
 namespace flx {
@@ -135,6 +136,28 @@ TEST_F(PlatformWindowTest, MouseWheelAndQuit) {
     EXPECT_EQ(seen[0].y, 20);
     EXPECT_EQ(seen[1].wheel, -2);  // a flipped wheel's "up" is down
     EXPECT_EQ(seen[2].type, PlatformEvent::Type::Quit);
+}
+
+TEST_F(PlatformWindowTest, ClipboardRoundTripsUtf8) {
+    ASSERT_TRUE(setClipboardText("note_left-press \u00e9"));
+    EXPECT_EQ(getClipboardText(), "note_left-press \u00e9");
+}
+
+TEST_F(PlatformWindowTest, FullScreenTogglesAndResizeReportsTheDrawableSize) {
+    window->setFullscreen(true);
+    EXPECT_TRUE(window->isFullscreen());
+    window->setFullscreen(false);
+    EXPECT_FALSE(window->isFullscreen());
+    SDL_SetWindowSize(static_cast<SDL_Window*>(window->nativeWindow()), 400, 300);
+    bool resized = false;
+    for (auto& e : pump()) {
+        if (e.type != PlatformEvent::Type::Resized) continue;
+        resized = true;
+        EXPECT_EQ(e.width, window->drawableWidth());
+        EXPECT_EQ(e.height, window->drawableHeight());
+    }
+    EXPECT_EQ(window->width(), 400);
+    EXPECT_TRUE(resized);
 }
 
 }  // namespace

@@ -73,14 +73,13 @@ TEST_P(FlxSoundSetTime, ReadsBackAndPlaysOnFromThere) {
     EXPECT_DOUBLE_EQ(s->time(), c.expectAfter100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sound, FlxSoundSetTime,
-    ::testing::Values(SetTimeCase{"whilePlaying", true, false, true, ms(20100)},
-                      SetTimeCase{"whilePausedThenResume", true, true, false, ms(20100)},
-                      SetTimeCase{"whilePausedThenPlay", true, true, true, ms(20100)},
-                      // A sound that is not paused starts at play()'s start time.
-                      SetTimeCase{"whileStoppedThenPlay", false, false, true, ms(100)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sound, FlxSoundSetTime,
+                         ::testing::Values(SetTimeCase{"whilePlaying", true, false, true, ms(20100)},
+                                           SetTimeCase{"whilePausedThenResume", true, true, false, ms(20100)},
+                                           SetTimeCase{"whilePausedThenPlay", true, true, true, ms(20100)},
+                                           // A sound that is not paused starts at play()'s start time.
+                                           SetTimeCase{"whileStoppedThenPlay", false, false, true, ms(100)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlxSoundTest, StopRewinds) {
     Ref<FlxSound> s = make<FlxSound>();
@@ -329,6 +328,39 @@ TEST_F(FlxSoundTest, SoundsOutsideTheListStillCompleteAndFade) {
     frame(44100, 1);
     EXPECT_TRUE(done);
     EXPECT_DOUBLE_EQ(s->volume(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// With every voice taken, a completion that starts another sound must not swallow the
+// completions of other sounds that ended in the same buffer.
+TEST_F(FlxSoundTest, CompletionsSurviveAFullMixer) {
+    std::vector<Ref<FlxSound>> busy;
+    for (int i = 0; i < Mixer::MAX_VOICES - 2; ++i) {
+        busy.push_back(make<FlxSound>());
+        busy.back()->loadEmbedded(constant(1000), true);
+        busy.back()->play();
+    }
+    int done = 0;
+    Ref<FlxSound> a = make<FlxSound>(), b = make<FlxSound>(), next = make<FlxSound>();
+    next->loadEmbedded(constant(1000));
+    a->loadEmbedded(constant(300), false, false, [&] {
+        ++done;
+        next->play();
+    });
+    b->loadEmbedded(constant(300), false, false, [&] { ++done; });
+    a->play();
+    b->play();
+    frame(400);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(a->playing());
+    EXPECT_FALSE(b->playing());
+    frame(1);
+    next->play();  // a voice came back by now
+    frame(10);
+    EXPECT_TRUE(next->playing());
 }
 
 }  // namespace

@@ -35,14 +35,12 @@ TEST_P(MixerGain, VolumePanAndMasterScaleTheOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, MixerGain,
-                         ::testing::Values(GainCase{"full", 1, 0, 1, 0.5f, 0.5f},
-                                           GainCase{"half", 0.5f, 0, 1, 0.25f, 0.25f},
-                                           GainCase{"left", 1, -1, 1, 0.5f, 0},
-                                           GainCase{"halfRight", 1, 0.5f, 1, 0.25f, 0.5f},
-                                           GainCase{"master", 1, 0, 0.5f, 0.25f, 0.25f},
-                                           GainCase{"muted", 1, 0, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sound, MixerGain,
+    ::testing::Values(GainCase{"full", 1, 0, 1, 0.5f, 0.5f}, GainCase{"half", 0.5f, 0, 1, 0.25f, 0.25f},
+                      GainCase{"left", 1, -1, 1, 0.5f, 0}, GainCase{"halfRight", 1, 0.5f, 1, 0.25f, 0.5f},
+                      GainCase{"master", 1, 0, 0.5f, 0.25f, 0.25f}, GainCase{"muted", 1, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mixer, VoicesAddUpAndClip) {
     Ref<Mixer> m = make<Mixer>();
@@ -149,7 +147,7 @@ TEST(Mixer, StartAtAnotherTracksTimeIsMovedOnByTheFramesMixedMeanwhile) {
     std::int64_t t = m->position(a);
     ASSERT_EQ(t, 1000);
     Mixer::VoiceId b = m->start(neg, t, 1, 0, false);  // queued, not yet seen
-    m->mix(out.data(), 300);                          // the device runs before the commit
+    m->mix(out.data(), 300);                           // the device runs before the commit
     EXPECT_EQ(m->position(b), 1300) << "a pending start already counts the frames since";
     m->commit();
     m->mix(out.data(), 4096);
@@ -180,8 +178,8 @@ TEST(Mixer, AllVoicesBusyThenFreedVoicesComeBack) {
 TEST(Mixer, StaleEndsOfMovedVoicesAreDropped) {
     Ref<Mixer> m = make<Mixer>();
     Mixer::VoiceId v = m->start(constant(100, 1, 1), 0, 1, 0, false);
-    m->pull(150);      // ends
-    m->seek(v, 10);    // moved before the end was seen
+    m->pull(150);    // ends
+    m->seek(v, 10);  // moved before the end was seen
     int ended = 0;
     m->pollEvents([&](const Mixer::Event&) { ++ended; });
     EXPECT_EQ(ended, 0);

@@ -13,7 +13,9 @@
 
 namespace soundtest {
 
-inline double ms(std::int64_t frames) { return double(frames) * 1000.0 / 44100.0; }
+inline double ms(std::int64_t frames) {
+    return double(frames) * 1000.0 / 44100.0;
+}
 
 inline std::vector<std::string>& traces() {
     static std::vector<std::string> lines;

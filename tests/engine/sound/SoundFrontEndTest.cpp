@@ -180,7 +180,7 @@ protected:
     void SetUp() override {
         FlxSave::resetAll();
         FlxSave::initShared();
-        ASSERT_TRUE(FlxG::save->bind("soundkeys", "quorvel-sound-tests"));
+        ASSERT_TRUE(FlxG::save->bind(slotName(), "quorvel-sound-tests"));
         FlxG::save->erase();
         FlxG::keys = &keys;
         soundtest::SoundFixture::SetUp();
@@ -189,6 +189,13 @@ protected:
         soundtest::SoundFixture::TearDown();
         FlxG::keys = nullptr;
         FlxSave::resetAll();
+    }
+    // One slot per test: ctest runs them side by side.
+    static std::string slotName() {
+        std::string n = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : n)
+            if (c == '/') c = '-';
+        return "soundkeys-" + n;
     }
     // A key pressed and let go: the keys act when released.
     void tap(int key) {
@@ -221,7 +228,7 @@ TEST_P(SoundKeys, ChangeTheVolumeAndWriteItToTheSave) {
     EXPECT_NE(text.str().find("\"volume\""), std::string::npos) << text.str();
     FlxSave::resetAll();
     FlxSave::initShared();
-    ASSERT_TRUE(FlxG::save->bind("soundkeys", "quorvel-sound-tests"));
+    ASSERT_TRUE(FlxG::save->bind(slotName(), "quorvel-sound-tests"));
     EXPECT_NEAR(FlxG::save->data.get("volume").asFloat(), c.volume, 1e-9);
     EXPECT_EQ(FlxG::save->data.get("mute").asBool(), c.muted);
 
@@ -245,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {FlxKey::MINUS, FlxKey::MINUS, FlxKey::MINUS, FlxKey::MINUS, FlxKey::MINUS,
                                FlxKey::MINUS, FlxKey::MINUS, FlxKey::MINUS, FlxKey::MINUS, FlxKey::MINUS,
                                FlxKey::MINUS},
-                              0.0, false}),
+                              0.0,
+                              false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SoundPrefs : public SoundKeysBase {};
@@ -266,19 +274,47 @@ TEST_F(SoundPrefs, EmptyKeyListsLeaveTheVolumeAlone) {
     EXPECT_NEAR(snd->volume(), 0.9, 1e-9);
 }
 
+// The game binds its main slot in its first state, after the front end exists.
+TEST_F(SoundPrefs, BindingTheSaveToAnotherSlotReadsItsVolumeAndMute) {
+    FlxSave mainSlot;
+    ASSERT_TRUE(mainSlot.bind(slotName() + "-main", "quorvel-sound-tests"));
+    mainSlot.data.set("volume", 0.4);
+    mainSlot.data.set("mute", true);
+    snd->update(0);
+    EXPECT_EQ(snd->volume(), 1);
+    ASSERT_TRUE(FlxG::save->bind(slotName() + "-main", "quorvel-sound-tests"));
+    snd->update(0);
+    EXPECT_NEAR(snd->volume(), 0.4, 1e-9);
+    EXPECT_TRUE(snd->muted());
+    // Read once per binding: the player's changes are not undone every frame.
+    snd->setMuted(false);
+    snd->update(0);
+    EXPECT_FALSE(snd->muted());
+    mainSlot.erase();
+}
+
 TEST_F(SoundPrefs, ANewFrontEndReadsTheSavedVolumeAndMute) {
     FlxG::save->data.set("volume", 0.3);
     FlxG::save->data.set("mute", true);
-    SoundFrontEnd other;
-    EXPECT_NEAR(other.volume(), 0.3, 1e-9);
-    EXPECT_TRUE(other.muted());
-    EXPECT_EQ(other.mixer().masterGain(), 0.0f);
+    {
+        SoundFrontEnd other;
+        EXPECT_NEAR(other.volume(), 0.3, 1e-9);
+        EXPECT_TRUE(other.muted());
+        EXPECT_EQ(other.mixer().masterGain(), 0.0f);
+    }
     // Values of another kind are not taken.
     FlxG::save->data.set("volume", "loud");
     FlxG::save->data.set("mute", 1);
-    SoundFrontEnd third;
-    EXPECT_EQ(third.volume(), 1);
-    EXPECT_FALSE(third.muted());
+    {
+        SoundFrontEnd third;
+        EXPECT_EQ(third.volume(), 1);
+        EXPECT_FALSE(third.muted());
+    }
+    // Once the extra front ends are gone, sounds play on the first one again.
+    Ref<FlxSound> s = snd->play(Dynamic(constant(1000)));
+    EXPECT_TRUE(s->playing());
+    frame(10);
+    EXPECT_DOUBLE_EQ(s->time(), ms(10));
 }
 
 }  // namespace

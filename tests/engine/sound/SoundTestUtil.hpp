@@ -56,7 +56,8 @@ inline std::string makeOgg(const std::string& name, int rate, int channels, std:
     for (std::int64_t i = 0; i < frames; ++i) {
         double t = double(i) / rate;
         put16(f, int(std::lround(std::sin(2 * M_PI * hz * t) * 16000)));
-        if (channels > 1) put16(f, rightHz > 0 ? int(std::lround(std::sin(2 * M_PI * rightHz * t) * 16000)) : 0);
+        if (channels > 1)
+            put16(f, rightHz > 0 ? int(std::lround(std::sin(2 * M_PI * rightHz * t) * 16000)) : 0);
     }
     std::fclose(f);
     std::string tmp = base + "." + std::to_string(getpid()) + ".tmp.ogg";

@@ -41,14 +41,16 @@ const EaseCase kCases[] = {
     {"expoInOut", FlxEase::expoInOut, 0, 1.0 / 64, 0.5, 1},
     // s = 1.70158: t^2 ((s + 1) t - s)
     {"backIn", FlxEase::backIn, 0, 0.0625 * (2.70158 * 0.25 - 1.70158), 0.25 * (2.70158 * 0.5 - 1.70158), 1},
-    {"backOut", FlxEase::backOut, 0, 1 - 0.5625 * (2.70158 * 0.75 - 1.70158), 1 - 0.25 * (2.70158 * 0.5 - 1.70158), 1},
+    {"backOut", FlxEase::backOut, 0, 1 - 0.5625 * (2.70158 * 0.75 - 1.70158),
+     1 - 0.25 * (2.70158 * 0.5 - 1.70158), 1},
     {"backInOut", FlxEase::backInOut, 0, 0.25 * (2.70158 * 0.5 - 1.70158) / 2, 0.5, 1},
     // 7.5625 t^2 on the first arc
-    {"bounceOut", FlxEase::bounceOut, 0, 7.5625 * 0.0625, 7.5625 * (0.5 - 1.5 / 2.75) * (0.5 - 1.5 / 2.75) + 0.75, 1},
+    {"bounceOut", FlxEase::bounceOut, 0, 7.5625 * 0.0625,
+     7.5625 * (0.5 - 1.5 / 2.75) * (0.5 - 1.5 / 2.75) + 0.75, 1},
     {"bounceIn", FlxEase::bounceIn, 0, 1 - (7.5625 * (0.75 - 2.25 / 2.75) * (0.75 - 2.25 / 2.75) + 0.9375),
      1 - (7.5625 * (0.5 - 1.5 / 2.75) * (0.5 - 1.5 / 2.75) + 0.75), 1},
-    {"bounceInOut", FlxEase::bounceInOut, 0, (1 - (7.5625 * (0.5 - 1.5 / 2.75) * (0.5 - 1.5 / 2.75) + 0.75)) / 2,
-     0.5, 1},
+    {"bounceInOut", FlxEase::bounceInOut, 0,
+     (1 - (7.5625 * (0.5 - 1.5 / 2.75) * (0.5 - 1.5 / 2.75) + 0.75)) / 2, 0.5, 1},
     // 3t^2 - 2t^3 and 6t^5 - 15t^4 + 10t^3; the In and Out forms are its halves
     // stretched to the whole range.
     {"smoothStepInOut", FlxEase::smoothStepInOut, 0, 0.15625, 0.5, 1},
@@ -100,14 +102,19 @@ TEST(FlxEase, OutCurvesMirrorInCurves) {
         EaseFunction in, out;
     };
     const Pair pairs[] = {
-        {"quad", FlxEase::quadIn, FlxEase::quadOut},     {"cube", FlxEase::cubeIn, FlxEase::cubeOut},
-        {"quart", FlxEase::quartIn, FlxEase::quartOut},  {"quint", FlxEase::quintIn, FlxEase::quintOut},
-        {"sine", FlxEase::sineIn, FlxEase::sineOut},     {"circ", FlxEase::circIn, FlxEase::circOut},
-        {"expo", FlxEase::expoIn, FlxEase::expoOut},     {"back", FlxEase::backIn, FlxEase::backOut},
+        {"quad", FlxEase::quadIn, FlxEase::quadOut},
+        {"cube", FlxEase::cubeIn, FlxEase::cubeOut},
+        {"quart", FlxEase::quartIn, FlxEase::quartOut},
+        {"quint", FlxEase::quintIn, FlxEase::quintOut},
+        {"sine", FlxEase::sineIn, FlxEase::sineOut},
+        {"circ", FlxEase::circIn, FlxEase::circOut},
+        {"expo", FlxEase::expoIn, FlxEase::expoOut},
+        {"back", FlxEase::backIn, FlxEase::backOut},
         {"bounce", FlxEase::bounceIn, FlxEase::bounceOut},
         {"smoothStep", FlxEase::smoothStepIn, FlxEase::smoothStepOut},
         {"smootherStep", FlxEase::smootherStepIn, FlxEase::smootherStepOut},
     };
     for (const auto& p : pairs)
-        for (double t : {0.1, 0.3, 0.7, 0.9}) EXPECT_NEAR(p.out(t), 1 - p.in(1 - t), 1e-9) << p.name << " at " << t;
+        for (double t : {0.1, 0.3, 0.7, 0.9})
+            EXPECT_NEAR(p.out(t), 1 - p.in(1 - t), 1e-9) << p.name << " at " << t;
 }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Registry.hpp"
+
 using namespace flx;
 
 namespace {
@@ -23,7 +25,8 @@ protected:
 TEST_F(TimerTest, LoopCountsSeenInsideTheCallback) {
     std::vector<std::pair<int, int>> seen;  // (loopsLeft, elapsedLoops)
     auto t = make<FlxTimer>();
-    t->start(0.5, [&](FlxTimer* tm) { seen.emplace_back(tm->loopsLeft(), tm->elapsedLoops()); }, 3);
+    t->start(
+        0.5, [&](FlxTimer* tm) { seen.emplace_back(tm->loopsLeft(), tm->elapsedLoops()); }, 3);
     t.reset();  // the manager keeps it running
     step(0.25, 8);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {0, 3}}));
@@ -33,7 +36,8 @@ TEST_F(TimerTest, LoopCountsSeenInsideTheCallback) {
 TEST_F(TimerTest, EndlessTimerCountsLoopsLeftBelowZero) {
     std::vector<int> left;
     auto t = make<FlxTimer>();
-    t->start(0.1, [&](FlxTimer* tm) { left.push_back(tm->loopsLeft()); }, 0);
+    t->start(
+        0.1, [&](FlxTimer* tm) { left.push_back(tm->loopsLeft()); }, 0);
     step(0.1, 3);
     EXPECT_EQ(left, (std::vector<int>{-1, -2, -3}));
     EXPECT_FALSE(t->finished());
@@ -76,10 +80,13 @@ TEST_F(TimerTest, ResetWithANewTimeAndKeptLoops) {
     std::vector<int> elapsed;
     auto t = make<FlxTimer>();
     int n = 0;
-    t->start(0.2, [&](FlxTimer* tm) {
-        elapsed.push_back(tm->elapsedLoops());
-        if (++n == 1) tm->reset(0.5);  // counting starts afresh, loops kept
-    }, 2);
+    t->start(
+        0.2,
+        [&](FlxTimer* tm) {
+            elapsed.push_back(tm->elapsedLoops());
+            if (++n == 1) tm->reset(0.5);  // counting starts afresh, loops kept
+        },
+        2);
     step(0.1, 2);  // first fire at 0.2
     step(0.1, 4);
     EXPECT_EQ(elapsed, (std::vector<int>{1}));
@@ -92,7 +99,8 @@ TEST_F(TimerTest, ResetWithANewTimeAndKeptLoops) {
 TEST_F(TimerTest, CancelAndInactive) {
     int fires = 0;
     auto t = make<FlxTimer>();
-    t->start(0.5, [&](FlxTimer*) { ++fires; }, 0);
+    t->start(
+        0.5, [&](FlxTimer*) { ++fires; }, 0);
     step(0.4);
     t->active = false;  // paused
     step(1.0);
@@ -110,7 +118,8 @@ TEST_F(TimerTest, CancelAndInactive) {
 TEST_F(TimerTest, LongFrameRunsEveryLoopItCovers) {
     std::vector<int> left;
     auto t = make<FlxTimer>();
-    t->start(0.05, [&](FlxTimer* tm) { left.push_back(tm->loopsLeft()); }, 3);
+    t->start(
+        0.05, [&](FlxTimer* tm) { left.push_back(tm->loopsLeft()); }, 3);
     step(0.1);
     EXPECT_EQ(left, (std::vector<int>{2, 1}));
     step(0.1);
@@ -120,7 +129,8 @@ TEST_F(TimerTest, LongFrameRunsEveryLoopItCovers) {
 TEST_F(TimerTest, ZeroTimeEndlessTimerFiresOncePerFrame) {
     int fires = 0;
     auto t = make<FlxTimer>();
-    t->start(0, [&](FlxTimer*) { ++fires; }, 0);
+    t->start(
+        0, [&](FlxTimer*) { ++fires; }, 0);
     step(0.1, 3);
     EXPECT_EQ(fires, 3);
 }
@@ -159,4 +169,15 @@ TEST_F(TimerTest, OwnManager) {
     EXPECT_EQ(fires, 0);
     mine.update(0.1);
     EXPECT_EQ(fires, 1);
+}
+
+TEST_F(TimerTest, CountsReachableByName) {
+    auto t = make<FlxTimer>();
+    t->start(0.5, nullptr, 3);
+    step(0.5);
+    Dynamic d(static_cast<Object*>(t.get()));
+    EXPECT_EQ(Registry::getProperty(d, "loopsLeft").asInt(), 2);
+    EXPECT_EQ(Registry::getProperty(d, "elapsedLoops").asInt(), 1);
+    Registry::setProperty(d, "active", Dynamic(false));
+    EXPECT_FALSE(t->active);
 }

@@ -41,7 +41,9 @@ FLX_CLASS(Thing, void) {
     field("color", &Thing::color);
     field("label", &Thing::label);
 }
-FLX_CLASS(Plain, void) { field("x", &Plain::x); }
+FLX_CLASS(Plain, void) {
+    field("x", &Plain::x);
+}
 
 namespace {
 
@@ -200,11 +202,11 @@ TEST_F(TweenTest, CallbackCanCancelItsOwnTweenAndStartAnother) {
     Box a, b;
     Ref<FlxTween> second;
     auto first = FlxTween::tween({a.prop(10)}, 1.0, {.onUpdate = [&](FlxTween* self) {
-                                                         if (a.v >= 5) {
-                                                             self->cancel();
-                                                             second = FlxTween::tween({b.prop(4)}, 1.0);
-                                                         }
-                                                     }});
+                                     if (a.v >= 5) {
+                                         self->cancel();
+                                         second = FlxTween::tween({b.prop(4)}, 1.0);
+                                     }
+                                 }});
     first.reset();  // only the manager holds it now
     step(0.5);
     EXPECT_DOUBLE_EQ(a.v, 5);
@@ -219,10 +221,10 @@ TEST_F(TweenTest, CompletionCanChainANewTween) {
     Box b;
     std::vector<std::string> log;
     FlxTween::tween({b.prop(10)}, 0.5, {.onComplete = [&](FlxTween*) {
-                                            log.push_back("first");
-                                            FlxTween::tween({b.prop(0)}, 0.5,
-                                                            {.onComplete = [&](FlxTween*) { log.push_back("second"); }});
-                                        }});
+                        log.push_back("first");
+                        FlxTween::tween({b.prop(0)}, 0.5,
+                                        {.onComplete = [&](FlxTween*) { log.push_back("second"); }});
+                    }});
     step(0.5);
     EXPECT_DOUBLE_EQ(b.v, 10);
     step(0.25);

@@ -1,0 +1,3 @@
+#include "MainMenuState.hpp"
+
+std::string MainMenuState::trelkEngineVersion = "0.4";

@@ -1,0 +1,103 @@
+#include "MusicBeatState.hpp"
+
+#include <cmath>
+
+#include "ClientPrefs.hpp"
+#include "Conductor.hpp"
+#include "CustomFadeTransition.hpp"
+#include "FlxVideo.hpp"
+#include "PlayerSettings.hpp"
+#include "core/FlxG.hpp"
+#include "core/FlxTransitionableState.hpp"
+#include "core/Registry.hpp"
+
+using flx::FlxTransitionableState;
+
+MusicBeatState::MusicBeatState() = default;
+
+Controls* MusicBeatState::get_controls() const {
+    return PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
+}
+
+void MusicBeatState::create() {
+    FlxUIState::create();
+    if (!FlxTransitionableState::skipNextTransOut) openSubState(flx::make<CustomFadeTransition>(1, true));
+    FlxTransitionableState::skipNextTransOut = false;
+}
+
+void MusicBeatState::onFocus() {
+    FlxVideo::onFocus();
+    FlxUIState::onFocus();
+}
+
+void MusicBeatState::onFocusLost() {
+    FlxVideo::onFocusLost();
+    FlxUIState::onFocusLost();
+}
+
+int MusicBeatState::stepAt(double songPosition) {
+    BpmChangeEvent last;
+    for (const BpmChangeEvent& e : Conductor::bpmChangeMap)
+        if (songPosition >= e.songTime) last = e;
+    const double steps = std::floor((songPosition - ClientPrefs::noteOffset - last.songTime) / Conductor::stepCrochet);
+    return last.stepTime + static_cast<int>(static_cast<std::int64_t>(steps));
+}
+
+void MusicBeatState::updateCurStep() { curStep = stepAt(Conductor::songPosition); }
+
+void MusicBeatState::updateBeat() { curBeat = static_cast<int>(std::floor(curStep * 0.25)); }
+
+void MusicBeatState::update(double elapsed) {
+    const int oldStep = curStep;
+    updateCurStep();
+    updateBeat();
+    if (oldStep != curStep && curStep > 0) stepHit();
+    FlxUIState::update(elapsed);
+}
+
+void MusicBeatState::stepHit() {
+    if (curStep % 4 == 0) beatHit();
+}
+
+void MusicBeatState::beatHit() {}
+
+void MusicBeatState::switchState(flx::Ref<flx::FlxState> nextState) {
+    MusicBeatState* current = getState();
+    if (FlxTransitionableState::skipNextTransIn) {
+        FlxTransitionableState::skipNextTransIn = false;
+        flx::FlxGame::switchState(nextState);
+        return;
+    }
+    // Without a beat-driven state there is nothing to fade over: switch plainly.
+    if (!current) {
+        flx::FlxGame::switchState(nextState);
+        return;
+    }
+    current->openSubState(flx::make<CustomFadeTransition>(0.7, false));
+    if (nextState.get() == current) {
+        CustomFadeTransition::finishCallback = [] {
+            if (flx::FlxState* state = flx::FlxG::state()) flx::FlxGame::switchState(state->newInstance());
+        };
+    } else {
+        CustomFadeTransition::finishCallback = [nextState] { flx::FlxGame::switchState(nextState); };
+    }
+}
+
+void MusicBeatState::resetState() { switchState(flx::Ref<flx::FlxState>(flx::FlxG::state())); }
+
+MusicBeatState* MusicBeatState::getState() { return dynamic_cast<MusicBeatState*>(flx::FlxG::state()); }
+
+
+FLX_CLASS(MusicBeatState, flx::FlxUIState) {
+    field("lastBeat", &MusicBeatState::lastBeat);
+    field("lastStep", &MusicBeatState::lastStep);
+    field("curStep", &MusicBeatState::curStep);
+    field("curBeat", &MusicBeatState::curBeat);
+    field("controls", [](const MusicBeatState& s) { return flx::Dynamic(s.get_controls()); });
+    method("updateBeat", &MusicBeatState::updateBeat);
+    method("updateCurStep", &MusicBeatState::updateCurStep);
+    method("stepHit", &MusicBeatState::stepHit);
+    method("beatHit", &MusicBeatState::beatHit);
+    staticMethod("resetState", &MusicBeatState::resetState);
+    staticMethod("getState", [] { return flx::Dynamic(MusicBeatState::getState()); });
+}
