@@ -3,6 +3,8 @@
 // defined in its own module and created by FlxGame (or by a test that needs it).
 #include <cstdint>
 
+#include "core/Object.hpp"
+
 namespace flx {
 
 class FlxGame;
@@ -51,6 +53,8 @@ struct FlxG {
     static bool fullscreen();
     static void setFullscreen(bool on);
     static void resetState();
+    // Asks the running game to switch at the start of the next frame.
+    static void switchState(Ref<FlxState> next);
 };
 
 }  // namespace flx

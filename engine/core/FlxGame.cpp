@@ -188,6 +188,8 @@ void FlxG::setFullscreen(bool on) {
     if (window) window->setFullscreen(on);
 }
 
+void FlxG::switchState(Ref<FlxState> next) { FlxGame::switchState(std::move(next)); }
+
 void FlxG::resetState() {
     FlxState* current = state();
     if (!current) return;

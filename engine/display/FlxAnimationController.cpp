@@ -177,7 +177,9 @@ void FlxAnimationController::sync() const {
     if (curAnim == shownAnim_ && curAnim->curFrame == shownCurFrame_) return;
     shownAnim_ = curAnim;
     shownCurFrame_ = curAnim->curFrame;
+    int before = frameIndex_;
     frameIndex_ = curAnim->curIndex();
+    if (frameIndex_ != before && sprite_) sprite_->updateFrameSize();
 }
 
 int FlxAnimationController::frameIndex() const {
@@ -191,6 +193,7 @@ void FlxAnimationController::setFrameIndex(int index) {
     sync();
     int n = numFrames();
     frameIndex_ = n > 0 ? ((index % n) + n) % n : 0;
+    if (sprite_) sprite_->updateFrameSize();
     if (callback) callback(name(), curAnim ? curAnim->curFrame : 0, frameIndex_);
 }
 

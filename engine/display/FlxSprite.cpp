@@ -32,6 +32,13 @@ void FlxSprite::setFrames(Ref<FlxFramesCollection> f, bool saveAnimations) {
     centerOrigin();
 }
 
+void FlxSprite::updateFrameSize() {
+    const FlxFrame* f = frames ? frames->getByIndex(animation.frameIndex()) : nullptr;
+    if (!f) return;
+    frameWidth = static_cast<int>(f->sourceSize.x);
+    frameHeight = static_cast<int>(f->sourceSize.y);
+}
+
 const FlxFrame* FlxSprite::frame() const {
     return frames ? frames->getByIndex(animation.frameIndex()) : nullptr;
 }

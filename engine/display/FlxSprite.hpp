@@ -92,6 +92,9 @@ public:
     FlxGraphic* graphic() const { return frames ? frames->parent.get() : nullptr; }
     BitmapData* pixels() const { return graphic() ? graphic()->bitmap() : nullptr; }
     const FlxFrame* frame() const;
+    // frameWidth and frameHeight from the frame shown now (the animation
+    // controller calls it whenever the shown frame changes).
+    void updateFrameSize();
     int numFrames() const { return frames ? frames->numFrames() : 0; }
 
     // A plain rectangle (cached by size and colour unless unique).

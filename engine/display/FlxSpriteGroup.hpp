@@ -18,13 +18,23 @@
 
 namespace flx {
 
+// What every sprite group shares, whatever its member class (by-name access
+// reaches groups through it).
+class FlxSpriteGroupBase : public FlxSprite, public Indexable {
+public:
+    using FlxSprite::FlxSprite;
+    // Passes pending changes of the group's fields on to the members.
+    virtual void sync() = 0;
+    virtual int memberCount() const = 0;
+};
+
 template <class T>
-class FlxTypedSpriteGroup : public FlxSprite, public Indexable {
+class FlxTypedSpriteGroup : public FlxSpriteGroupBase {
 public:
     using Member = Ref<T>;
 
     explicit FlxTypedSpriteGroup(double x_ = 0, double y_ = 0, int maxSize = 0)
-        : FlxSprite(x_, y_), group(make<FlxTypedGroup<T>>(maxSize)) {
+        : FlxSpriteGroupBase(x_, y_), group(make<FlxTypedGroup<T>>(maxSize)) {
         appliedX_ = x;
         appliedY_ = y;
     }
@@ -37,6 +47,7 @@ public:
         return group->members;
     }
     int length() const { return group->length(); }
+    int memberCount() const override { return group->length(); }
 
     template <class U = T, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
     Ref<U> add(const Ref<U>& m) {
@@ -142,7 +153,7 @@ public:
 
     // Passes pending changes of the group's fields on to the members, and
     // recomputes width and height as the members' bounds.
-    void sync() {
+    void sync() override {
         double dx = x - appliedX_, dy = y - appliedY_;
         double a = alpha;
         bool alphaChanged = a != appliedAlpha_;

@@ -55,9 +55,8 @@ void FlxSound::reset() {
 
 FlxSound& FlxSound::loadEmbedded(const std::string& source, bool looped, bool autoDestroy_,
                                  std::function<void()> onComplete_) {
-    Ref<SoundData> data = SoundCache::get(source);
-    if (!data) FLX_TRACE("sound not loaded, playing nothing: " << source);
-    return loadEmbedded(std::move(data), looped, autoDestroy_, std::move(onComplete_));
+    // A missing or broken file is traced by the cache and leaves a silent sound.
+    return loadEmbedded(SoundCache::get(source), looped, autoDestroy_, std::move(onComplete_));
 }
 
 FlxSound& FlxSound::loadEmbedded(const Dynamic& source, bool looped, bool autoDestroy_,

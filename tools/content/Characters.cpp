@@ -323,7 +323,10 @@ Sheet buildSheet(const std::string& id, const Recipe& r) {
             p.dy = 5 * u, p.squash = 1 - 0.02 * u, p.armL = p.armR = 0.28 + 0.05 * u;
             f.push_back(p);
         }
-        add("idle", "idle", f, 24, false);
+        add("idle", "idle dance", f, 24, false);
+        // The alternate idle the "Alt Idle Animation" event switches to.
+        for (Pose& p : f) p.tint = accent, p.tintAmount = 0.2, p.eyes = 1, p.glow = 0.4;
+        add("idle-alt", "idle alt", f, 24, false);
     }
     // Singing, missing and the alternate set.
     static const char* dirs[4] = {"LEFT", "DOWN", "UP", "RIGHT"};

@@ -1,4 +1,4 @@
-// Builds the default content pack: quorvel_content <content dir> <output dir> <stamp file>
+// Builds the default content pack: quorvel_content <content dir> <output dir> <stamp file> [jobs]
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -54,8 +54,8 @@ void saveCache(const std::string& file, const std::string& hash, const std::vect
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <content dir> <output dir> <stamp file>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <content dir> <output dir> <stamp file> [job-name prefixes, comma-separated]\n", argv[0]);
         return 2;
     }
     const std::string src = fs::absolute(argv[1]).string(), out = fs::absolute(argv[2]).string();
@@ -72,6 +72,15 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "content: %s\n", e.what());
         return 1;
+    }
+    if (argc == 5) {
+        // Only the named jobs (used to check that a second run makes the same bytes).
+        std::vector<std::string> wanted;
+        std::stringstream ss(argv[4]);
+        for (std::string w; std::getline(ss, w, ',');) wanted.push_back(w);
+        std::erase_if(jobs, [&](const Job& j) {
+            return std::none_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return j.name.rfind(w, 0) == 0; });
+        });
     }
     // The generator itself is an input of every job: a new generator redoes everything.
     std::uint64_t toolHash = 0;

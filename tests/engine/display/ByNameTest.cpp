@@ -4,6 +4,7 @@
 #include "core/Registry.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxSprite.hpp"
+#include "display/FlxSpriteGroup.hpp"
 #include "display/FlxText.hpp"
 
 namespace flx {
@@ -57,6 +58,16 @@ TEST(ByName, TextAndCameras) {
     EXPECT_EQ(s->camera(), cam.get());
     Registry::setProperty(obj(cam.get()), "zoom", Dynamic(1.5));
     EXPECT_EQ(cam->zoom, 1.5);
+}
+
+TEST(ByName, SpriteGroupsPassWritesOnAndIndexTheirMembers) {
+    auto g = make<FlxSpriteGroup>(10, 0);
+    auto m = g->add(make<FlxSprite>(5, 0));
+    Registry::setProperty(obj(g.get()), "x", Dynamic(100));
+    EXPECT_EQ(m->x, 105) << "at once, not at the next frame";
+    Registry::setProperty(obj(g.get()), "members.0.y", Dynamic(7));
+    EXPECT_EQ(m->y, 7);
+    EXPECT_EQ(Registry::getProperty(obj(g.get()), "length").asInt(), 1);
 }
 
 }  // namespace

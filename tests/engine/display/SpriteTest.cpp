@@ -73,6 +73,24 @@ TEST(SpriteSize, MidpointsAndLoadGraphicGrid) {
     EXPECT_EQ(strip.numFrames(), 3);
 }
 
+TEST(SpriteSize, FrameSizeFollowsTheShownFrame) {
+    FlxSprite s;
+    s.frames = test::sheetFrames();
+    s.animation.addByPrefix("idle", "idle", 24);
+    s.animation.addByPrefix("sing", "sing", 24);
+    s.animation.play("idle");
+    s.updateHitbox();  // a 10 x 10 hitbox
+    s.animation.play("sing");
+    EXPECT_EQ(s.frameWidth, 24);
+    EXPECT_EQ(s.frameHeight, 16);
+    EXPECT_EQ(s.width, 10) << "the hitbox stays until updated";
+    s.centerOffsets();
+    EXPECT_EQ(s.offset, FlxPoint(7, 3));
+    s.update(1.0 / 24);  // the rotated frame, 20 x 12 upright
+    EXPECT_EQ(s.frameWidth, 20);
+    EXPECT_EQ(s.frameHeight, 12);
+}
+
 TEST(SpriteAlpha, StaysWithinZeroAndOne) {
     FlxSprite s;
     s.alpha = 1.7;

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "core/FlxG.hpp"
+#include "display/FlxGraphic.hpp"
+#include "display/FlxSprite.hpp"
+
+namespace flx {
+namespace {
+
+class BitmapCache : public ::testing::Test {
+protected:
+    void SetUp() override { FlxG::bitmap = &cache; }
+    void TearDown() override { FlxG::bitmap = nullptr; }
+    BitmapFrontEnd cache;
+};
+
+TEST_F(BitmapCache, SameKeyOrSamePixelsGiveTheSameGraphic) {
+    auto pixels = BitmapData::create(4, 4);
+    auto a = cache.add(pixels, false, "icons/a");
+    EXPECT_EQ(cache.add(BitmapData::create(8, 8), false, "icons/a"), a);
+    EXPECT_EQ(cache.add(pixels), a) << "already cached under another key";
+    auto copy = cache.add(pixels, true, "icons/a");
+    EXPECT_NE(copy, a);
+    EXPECT_NE(copy->bitmap(), pixels.get()) << "unique copies the pixels";
+    EXPECT_EQ(cache.get("icons/a"), a);
+
+    // Plain rectangles of one size and colour are shared, as makeGraphic makes them.
+    FlxSprite s1, s2;
+    s1.makeGraphic(10, 10, FlxColors::RED);
+    s2.makeGraphic(10, 10, FlxColors::RED);
+    EXPECT_EQ(s1.graphic(), s2.graphic());
+    s2.makeGraphic(10, 10, FlxColors::RED, true);
+    EXPECT_NE(s1.graphic(), s2.graphic());
+}
+
+TEST_F(BitmapCache, ClearCacheKeepsPersistentAndHeldGraphics) {
+    auto held = cache.add(BitmapData::create(2, 2), false, "held");
+    cache.add(BitmapData::create(2, 2), false, "loose");
+    cache.add(BitmapData::create(2, 2), false, "kept")->persist = true;
+    cache.clearCache();
+    EXPECT_TRUE(cache.checkCache("held"));
+    EXPECT_TRUE(cache.checkCache("kept"));
+    EXPECT_FALSE(cache.checkCache("loose"));
+
+    cache.remove("held");
+    EXPECT_FALSE(cache.checkCache("held"));
+    EXPECT_TRUE(held->destroyed()) << "removing destroys even a held graphic";
+    EXPECT_EQ(held->width(), 0);
+}
+
+}  // namespace
+}  // namespace flx
