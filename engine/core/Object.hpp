@@ -7,6 +7,7 @@
 // objects belong to the main thread (the audio thread and libvlc's threads never
 // touch them).
 #include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
