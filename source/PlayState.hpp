@@ -17,4 +17,12 @@ struct PlayState {
     static double daPixelZoom;
     static int STRUM_X;
     static int STRUM_X_MIDDLESCROLL;
+    static bool practiceMode;
+    static bool usedPractice;
+    static bool changedDifficulty;
+    static bool cpuControlled;
+    static int campaignScore;
+    static int campaignMisses;
+    static bool seenCutscene;
+    static int deathCounter;
 };

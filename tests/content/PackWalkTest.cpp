@@ -1,0 +1,593 @@
+// Walks the generated content pack in the build tree: every key the game
+// names resolves, atlases hold the frames their users animate, charts have
+// the shape the chart reader expects and their notes fall on the beats of the
+// score they were made from, and the manifests list only real files.
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <rapidjson/document.h>
+#include <stb_image.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.c>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBuild = QUORVEL_BINARY_DIR;
+const std::string kSource = QUORVEL_SOURCE_DIR;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> quotedTokens(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"') {
+            size_t j = line.find('"', i + 1);
+            out.push_back(line.substr(i + 1, j - i - 1));
+            i = j + 1;
+        } else {
+            size_t j = line.find_first_of(" \t", i);
+            if (j == std::string::npos) j = line.size();
+            out.push_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return out;
+}
+
+bool parseJson(const std::string& path, rapidjson::Document& doc) {
+    std::string text = readFile(path);
+    doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError();
+}
+
+// The pack as the manifests describe it.
+struct Pack {
+    std::map<std::string, std::set<std::string>> files;  // library -> paths
+    std::vector<std::string> problems;
+
+    Pack() {
+        for (const char* lib : {"default", "shared", "songs", "videos"}) {
+            rapidjson::Document doc;
+            std::string path = kBuild + "/manifest/" + lib + ".json";
+            if (!parseJson(path, doc) || !doc.IsObject() || !doc.HasMember("assets") || !doc["assets"].IsArray()) {
+                problems.push_back(path + " is missing or malformed");
+                continue;
+            }
+            files[lib];
+            for (const auto& a : doc["assets"].GetArray()) {
+                if (!a.IsObject() || !a.HasMember("path") || !a["path"].IsString()) {
+                    problems.push_back(std::string(lib) + ": an entry without a path");
+                    continue;
+                }
+                std::string p = a["path"].GetString();
+                if (a.HasMember("id") && (!a["id"].IsString() || a["id"].GetString() != p))
+                    problems.push_back(p + ": id differs from its path");
+                if (!files[lib].insert(p).second) problems.push_back(p + " is listed twice");
+            }
+        }
+    }
+    bool has(const std::string& lib, const std::string& path) const {
+        auto it = files.find(lib);
+        return it != files.end() && it->second.count(path);
+    }
+    // The file of an images/, sounds/ or music/ key as the game finds it during a
+    // song: the shared library first, then the default one. Empty when neither has it.
+    std::string find(const std::string& file) const {
+        if (has("shared", "assets/shared/" + file)) return "assets/shared/" + file;
+        if (has("default", "assets/" + file)) return "assets/" + file;
+        return "";
+    }
+};
+
+const Pack& pack() {
+    static Pack p;
+    return p;
+}
+
+struct Frame {
+    std::string name;
+    int x, y, w, h, fx, fy, fw, fh;
+};
+
+// Reads a Sparrow atlas; problems with its layout go to the list.
+std::vector<Frame> readAtlas(const std::string& key, std::vector<std::string>& problems) {
+    std::string png = pack().find("images/" + key + ".png"), xml = pack().find("images/" + key + ".xml");
+    if (png.empty() || xml.empty()) {
+        problems.push_back("atlas " + key + " is missing");
+        return {};
+    }
+    int iw = 0, ih = 0, comp = 0;
+    if (!stbi_info((kBuild + "/" + png).c_str(), &iw, &ih, &comp)) problems.push_back(png + " is not a PNG");
+    pugi::xml_document doc;
+    if (!doc.load_file((kBuild + "/" + xml).c_str())) {
+        problems.push_back(xml + " is not XML");
+        return {};
+    }
+    std::vector<Frame> frames;
+    for (auto st : doc.child("TextureAtlas").children("SubTexture")) {
+        Frame f{st.attribute("name").value(),    st.attribute("x").as_int(),           st.attribute("y").as_int(),
+                st.attribute("width").as_int(),  st.attribute("height").as_int(),      st.attribute("frameX").as_int(),
+                st.attribute("frameY").as_int(), st.attribute("frameWidth").as_int(), st.attribute("frameHeight").as_int()};
+        if (f.x < 0 || f.y < 0 || f.w <= 0 || f.h <= 0 || f.x + f.w > iw || f.y + f.h > ih)
+            problems.push_back(key + ": frame " + f.name + " lies outside the sheet");
+        if (f.fx > 0 || f.fy > 0 || f.w - f.fx > f.fw || f.h - f.fy > f.fh)
+            problems.push_back(key + ": frame " + f.name + " does not fit its untrimmed box");
+        frames.push_back(f);
+    }
+    if (frames.empty()) problems.push_back(key + " has no frames");
+    return frames;
+}
+
+int countPrefix(const std::vector<Frame>& frames, const std::string& prefix) {
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(),
+                                           [&](const Frame& f) { return f.name.rfind(prefix, 0) == 0; }));
+}
+
+std::string join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += "\n  " + x;
+    return s;
+}
+
+std::string songId(std::string name) {
+    for (char& c : name) c = c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The play state's choice of stage for a chart without one.
+std::string stageForSong(const std::string& id) {
+    if (id == "kelvash") return "tolm";
+    if (id == "tavrin-mosk" || id == "pell-hadrow" || id == "kresh-vollo") return "veskBG";
+    if (id == "zorbrand") return "zorbrand";
+    if (id == "brevlin") return "drovan";
+    if (id == "ostrapel") return "mirrel";
+    return "quorvelBG";
+}
+
+bool iconExists(const std::string& id) {
+    return !pack().find("images/icons/" + id + ".png").empty() || !pack().find("images/icons/icon-" + id + ".png").empty();
+}
+
+bool characterExists(const std::string& id) { return pack().has("default", "assets/characters/" + id + ".json"); }
+
+bool stageExists(const std::string& id, std::string* problem) {
+    rapidjson::Document st;
+    std::string path = "assets/stages/" + id + ".json";
+    if (!pack().has("default", path) || !parseJson(kBuild + "/" + path, st) || !st.IsObject()) {
+        *problem = path + " is missing or malformed";
+        return false;
+    }
+    for (const char* k : {"boyfriend", "girlfriend", "opponent"})
+        if (!st.HasMember(k) || !st[k].IsArray() || st[k].Size() != 2) {
+            *problem = path + ": \"" + k + "\" is not an [x, y] pair";
+            return false;
+        }
+    if (!st.HasMember("defaultZoom") || !st["defaultZoom"].IsNumber() || st["defaultZoom"].GetDouble() <= 0) {
+        *problem = path + ": no usable defaultZoom";
+        return false;
+    }
+    // The way into a song loads the directory as a library: it must be one the game registers.
+    if (st.HasMember("directory") && st["directory"].IsString()) {
+        std::string d = st["directory"].GetString();
+        if (!d.empty() && d != "shared" && d != "songs" && d != "videos" && d != "default") {
+            *problem = path + ": directory \"" + d + "\" is not a registered library";
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ContentPack, ManifestsListOnlyFilesThatExist) {
+    const Pack& p = pack();
+    std::vector<std::string> problems = p.problems;
+    size_t count = 0;
+    for (const auto& [lib, paths] : p.files)
+        for (const auto& path : paths) {
+            ++count;
+            if (!fs::is_regular_file(kBuild + "/" + path)) problems.push_back(path + " does not exist");
+            std::string root = lib == "default" ? "assets/" : "assets/" + lib + "/";
+            bool framework = lib == "default" && path.rfind("flixel/fonts/", 0) == 0;
+            if (path.rfind(root, 0) != 0 && !framework) problems.push_back(path + " lies outside the " + lib + " library");
+            if (lib == "default" && path.rfind("assets/shared/", 0) == 0) problems.push_back(path + " belongs to shared");
+            if (lib == "default" && path.rfind("assets/songs/", 0) == 0) problems.push_back(path + " belongs to songs");
+        }
+    EXPECT_GT(count, 100u);
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+TEST(ContentPack, EveryAssetKeyTheGameNamesResolves) {
+    std::ifstream in(kSource + "/content/asset-keys.txt");
+    ASSERT_TRUE(in) << "content/asset-keys.txt is missing";
+    std::vector<std::string> problems;
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        auto t = quotedTokens(line);
+        ASSERT_GE(t.size(), 2u) << line;
+        const std::string& kind = t[0];
+        const std::string& key = t[1];
+        ++checked;
+        if (kind == "file") {
+            if (!pack().has("default", key)) problems.push_back("file " + key);
+        } else if (kind == "text") {
+            if (!pack().has("default", "assets/" + key)) problems.push_back("text " + key);
+        } else if (kind == "image" || kind == "icon") {
+            std::string file = kind == "icon" ? "images/icons/icon-" + key + ".png" : "images/" + key + ".png";
+            std::string found = pack().find(file);
+            int w = 0, h = 0, c = 0;
+            if (found.empty() || !stbi_info((kBuild + "/" + found).c_str(), &w, &h, &c)) {
+                problems.push_back(kind + " " + key);
+            } else if (kind == "icon" && (w != 300 || h != 150)) {
+                problems.push_back("icon " + key + " is not two 150 x 150 faces");
+            }
+        } else if (kind == "grid") {
+            std::string found = pack().find("images/" + key + ".png");
+            int w = 0, h = 0, c = 0;
+            int cols = std::stoi(t.at(2)), rows = std::stoi(t.at(3));
+            if (found.empty() || !stbi_info((kBuild + "/" + found).c_str(), &w, &h, &c))
+                problems.push_back("grid " + key);
+            else if (w % cols || h % rows)
+                problems.push_back("grid " + key + " does not split into " + t[2] + " x " + t[3] + " cells");
+        } else if (kind == "atlas") {
+            auto frames = readAtlas(key, problems);
+            for (size_t i = 2; i < t.size(); ++i)
+                if (!frames.empty() && countPrefix(frames, t[i]) == 0) problems.push_back(key + ": no frame starts with \"" + t[i] + "\"");
+        } else if (kind == "sound" || kind == "music") {
+            if (pack().find((kind == "sound" ? "sounds/" : "music/") + key + ".ogg").empty()) problems.push_back(kind + " " + key);
+        } else if (kind == "character") {
+            if (!characterExists(key)) problems.push_back("character " + key);
+        } else if (kind == "stage") {
+            std::string why;
+            if (!stageExists(key, &why)) problems.push_back(why);
+        } else {
+            FAIL() << "unknown kind in asset-keys.txt: " << line;
+        }
+    }
+    EXPECT_GT(checked, 200);
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+TEST(ContentPack, CharacterAnimationsMatchTheirAtlas) {
+    std::vector<std::string> problems;
+    int characters = 0;
+    for (const auto& path : pack().files.at("default")) {
+        if (path.rfind("assets/characters/", 0) != 0 || path.size() < 5 || path.substr(path.size() - 5) != ".json") continue;
+        ++characters;
+        std::string id = fs::path(path).stem().string();
+        rapidjson::Document doc;
+        if (!parseJson(kBuild + "/" + path, doc) || !doc.IsObject()) {
+            problems.push_back(path + " is not JSON");
+            continue;
+        }
+        if (!doc.HasMember("image") || !doc["image"].IsString() || !doc.HasMember("animations") || !doc["animations"].IsArray()) {
+            problems.push_back(id + ": no image or animations");
+            continue;
+        }
+        auto frames = readAtlas(doc["image"].GetString(), problems);
+        std::map<std::string, int> anims;  // game name -> frame count
+        for (const auto& a : doc["animations"].GetArray()) {
+            std::string name = a["anim"].GetString(), prefix = a["name"].GetString();
+            int n = countPrefix(frames, prefix);
+            if (n == 0) problems.push_back(id + ": \"" + name + "\" has no frames under \"" + prefix + "\"");
+            for (const auto& i : a["indices"].GetArray())
+                if (i.GetInt() < 0 || i.GetInt() >= n) problems.push_back(id + ": \"" + name + "\" names frame " + std::to_string(i.GetInt()));
+            anims[name] = n;
+        }
+        auto need = [&](const std::string& name, int minFrames = 1) {
+            auto it = anims.find(name);
+            if (it == anims.end() || it->second < minFrames)
+                problems.push_back(id + " lacks \"" + name + "\"" + (minFrames > 1 ? " with " + std::to_string(minFrames) + " frames" : ""));
+        };
+        bool dances = anims.count("danceLeft") && anims.count("danceRight");
+        if (!dances) need("idle");
+        for (const char* d : {"LEFT", "DOWN", "UP", "RIGHT"}) {
+            need(std::string("sing") + d);
+            need(std::string("sing") + d + "miss");
+            need(std::string("sing") + d + "-alt");
+        }
+        need("hey");
+        need("cheer");
+        need("scared");
+        if (dances) need("hairBlow"), need("hairFall");
+        // Every figure the game-over screen can show dies in full; its camera locks on at frame 12.
+        static const std::set<std::string> deaths = {"bf", "vesk", "quorvelvsskarnmic", "plimsy", "bf-pixel"};
+        if (deaths.count(id)) need("firstDeath", 13), need("deathLoop"), need("deathConfirm");
+        if (!doc.HasMember("healthicon") || !doc["healthicon"].IsString() || !iconExists(doc["healthicon"].GetString()))
+            problems.push_back(id + ": its health icon is missing");
+        for (const char* k : {"position", "camera_position"})
+            if (!doc.HasMember(k) || !doc[k].IsArray() || doc[k].Size() != 2) problems.push_back(id + ": no " + k);
+        if (!doc.HasMember("healthbar_colors") || !doc["healthbar_colors"].IsArray() || doc["healthbar_colors"].Size() != 3)
+            problems.push_back(id + ": no health-bar colour");
+    }
+    // The play state's own calls per character.
+    auto has = [&](const std::string& id, const std::string& anim) {
+        rapidjson::Document doc;
+        parseJson(kBuild + "/assets/characters/" + id + ".json", doc);
+        for (const auto& a : doc["animations"].GetArray())
+            if (anim == a["anim"].GetString()) return true;
+        return false;
+    };
+    for (auto [id, anim] : std::vector<std::pair<const char*, const char*>>{
+             {"brumel", "balance"}, {"ombri", "shoot"}, {"halvek", "attack"}, {"bf", "dodge"}, {"bf", "ouch"},
+             {"bf", "hurt"}, {"bf", "shake"}, {"gf", "sad"}, {"dad", "missLEFT"}, {"dad", "idle-alt"}})
+        if (!has(id, anim)) problems.push_back(std::string(id) + " lacks \"" + anim + "\"");
+    EXPECT_GE(characters, 20);
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+struct Score {
+    std::string file, song;
+    double bpm = 0;
+    std::map<int, double> tempo;  // bar -> bpm
+    bool eventsFile = false;
+    double bpmAt(int bar) const {
+        double b = bpm;
+        for (const auto& [at, v] : tempo)
+            if (at <= bar) b = v;
+        return b;
+    }
+};
+
+// Only the tempo lines of the score: enough to know where its beats fall.
+std::map<std::string, Score> scores() {
+    std::map<std::string, Score> out;
+    for (const auto& e : fs::directory_iterator(kSource + "/content/songs")) {
+        if (e.path().extension() != ".score") continue;
+        Score s;
+        s.file = e.path().filename().string();
+        std::istringstream in(readFile(e.path().string()));
+        for (std::string line; std::getline(in, line);) {
+            auto t = quotedTokens(line);
+            if (t.size() < 2) continue;
+            if (t[0] == "song") {
+                s.song = t[1];
+                for (size_t i = 2; i < t.size() && t[i][0] != '#'; ++i) s.song += " " + t[i];
+            }
+            if (t[0] == "bpm") s.bpm = std::stod(t[1]);
+            if (t[0] == "tempo") s.tempo[std::stoi(t[1])] = std::stod(t.at(2));
+            if (t[0] == "events") s.eventsFile = t[1] == "file";
+        }
+        out[songId(s.song)] = s;
+    }
+    return out;
+}
+
+// Checks the record shape the chart reader relies on; fills the problems list.
+void checkChart(const std::string& path, const rapidjson::Value& song, bool eventsOnly, std::vector<std::string>& problems) {
+    for (const char* k : {"song", "player1", "player2"})
+        if (!song.HasMember(k) || !song[k].IsString()) problems.push_back(path + ": \"" + k + "\" is not text");
+    for (const char* k : {"bpm", "speed"})
+        if (!song.HasMember(k) || !song[k].IsNumber() || song[k].GetDouble() <= 0) problems.push_back(path + ": \"" + k + "\" is not positive");
+    if (!song.HasMember("needsVoices") || !song["needsVoices"].IsBool()) problems.push_back(path + ": no needsVoices");
+    if (!song.HasMember("notes") || !song["notes"].IsArray() || song["notes"].Empty()) {
+        problems.push_back(path + ": no sections");
+        return;
+    }
+    for (const auto& sec : song["notes"].GetArray()) {
+        if (!sec.IsObject() || !sec.HasMember("sectionNotes") || !sec["sectionNotes"].IsArray() || !sec.HasMember("lengthInSteps") ||
+            !sec["lengthInSteps"].IsInt() || !sec.HasMember("mustHitSection") || !sec["mustHitSection"].IsBool()) {
+            problems.push_back(path + ": a section lacks sectionNotes, lengthInSteps or mustHitSection");
+            return;
+        }
+        for (const auto& n : sec["sectionNotes"].GetArray()) {
+            if (!n.IsArray() || n.Size() < 2 || !n[0].IsNumber() || !n[1].IsNumber()) {
+                problems.push_back(path + ": an entry without time and lane");
+                continue;
+            }
+            int lane = n[1].GetInt();
+            if (lane < 0) {
+                if (n.Size() != 5 || !n[2].IsString() || !n[3].IsString() || !n[4].IsString())
+                    problems.push_back(path + ": an event entry is not [time, -1, name, value 1, value 2]");
+            } else if (eventsOnly || lane > 7 || n.Size() != 4 || !n[2].IsNumber() || n[2].GetDouble() < 0 || !n[3].IsString()) {
+                problems.push_back(path + ": a note entry is not [time, lane 0-7, sustain, type]");
+            }
+        }
+    }
+}
+
+TEST(ContentPack, EveryWeekSongHasThreeChartsAndBothTracks) {
+    std::vector<std::string> problems;
+    std::istringstream list(readFile(kBuild + "/assets/weeks/weekList.txt"));
+    std::set<std::string> weeks, songs;
+    bool locked = false;
+    for (std::string name; std::getline(list, name);) {
+        if (name.empty()) continue;
+        weeks.insert(name);
+        rapidjson::Document w;
+        if (!parseJson(kBuild + "/assets/weeks/" + name + ".json", w) || !w.IsObject() || !w.HasMember("songs")) {
+            problems.push_back("week " + name + " is missing or malformed");
+            continue;
+        }
+        if (w.HasMember("startUnlocked") && !w["startUnlocked"].GetBool()) {
+            locked = true;
+            if (!weeks.count(w["weekBefore"].GetString())) problems.push_back("week " + name + " is unlocked by an unknown week");
+        }
+        for (const auto& entry : w["songs"].GetArray()) {
+            std::string song = entry[0].GetString(), id = songId(song);
+            songs.insert(id);
+            if (!iconExists(entry[1].GetString())) problems.push_back(song + ": no icon " + entry[1].GetString());
+            if (!pack().has("songs", "assets/songs/" + id + "/Inst.ogg") || !pack().has("songs", "assets/songs/" + id + "/Voices.ogg"))
+                problems.push_back(song + ": a track is missing");
+            for (const char* suffix : {"-easy", "", "-hard"}) {
+                std::string path = "assets/data/" + id + "/" + id + suffix + ".json";
+                rapidjson::Document c;
+                if (!pack().has("default", path) || !parseJson(kBuild + "/" + path, c) || !c.IsObject() || !c.HasMember("song") ||
+                    !c["song"].IsObject()) {
+                    problems.push_back(path + " is missing or malformed");
+                    continue;
+                }
+                const auto& s = c["song"];
+                checkChart(path, s, false, problems);
+                if (s.HasMember("song") && songId(s["song"].GetString()) != id) problems.push_back(path + ": names another song");
+                for (const char* k : {"player1", "player2", "player3"})
+                    if (s.HasMember(k) && !characterExists(s[k].GetString())) problems.push_back(path + ": no character " + s[k].GetString());
+                std::string stage = s.HasMember("stage") && s["stage"].GetStringLength() ? s["stage"].GetString() : stageForSong(id);
+                std::string why;
+                if (!stageExists(stage, &why)) problems.push_back(path + ": " + why);
+            }
+            std::string events = "assets/data/" + id + "/events.json";
+            if (pack().has("default", events)) {
+                rapidjson::Document e;
+                if (!parseJson(kBuild + "/" + events, e) || !e.HasMember("song")) problems.push_back(events + " is malformed");
+                else checkChart(events, e["song"], true, problems);
+            }
+        }
+    }
+    EXPECT_GE(weeks.size(), 2u);
+    EXPECT_GE(songs.size(), 5u);
+    EXPECT_TRUE(locked) << "no week is locked behind another";
+    EXPECT_TRUE(pack().has("default", "assets/data/tutorial.json"));
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+TEST(ContentPack, ChartNotesLieOnTheBeatsOfTheirScore) {
+    std::vector<std::string> problems;
+    auto all = scores();
+    ASSERT_GE(all.size(), 5u);
+    std::set<std::string> allEvents;
+    bool bpmChange = false, longHold = false, pixelStage = false;
+    int densest = 0;
+    for (const auto& [id, score] : all) {
+        for (const char* suffix : {"-easy", "", "-hard"}) {
+            std::string path = kBuild + "/assets/data/" + id + "/" + id + suffix + ".json";
+            rapidjson::Document c;
+            ASSERT_TRUE(parseJson(path, c)) << path;
+            const auto& s = c["song"];
+            if (s.HasMember("stage") && std::string(s["stage"].GetString()) == "lannet") pixelStage = true;
+            EXPECT_DOUBLE_EQ(s["bpm"].GetDouble(), score.bpm) << path;
+            double start = 0;
+            int bar = 0;
+            for (const auto& sec : s["notes"].GetArray()) {
+                double bpm = score.bpmAt(bar);
+                if (sec["bpm"].GetDouble() != bpm) problems.push_back(path + ": section " + std::to_string(bar) + " has the wrong tempo");
+                if (sec["changeBPM"].GetBool()) bpmChange = true;
+                if (sec["changeBPM"].GetBool() != (bar > 0 && score.bpmAt(bar - 1) != bpm))
+                    problems.push_back(path + ": section " + std::to_string(bar) + " marks its tempo change wrongly");
+                double step = 60000.0 / bpm / 4;
+                int inBar = 0;
+                for (const auto& n : sec["sectionNotes"].GetArray()) {
+                    double t = n[0].GetDouble(), k = (t - start) / step;
+                    if (k < -1e-6 || k > 15 + 1e-6 || std::fabs(k - std::round(k)) > 1e-3)
+                        problems.push_back(path + ": entry at " + std::to_string(t) + " ms is off the beat grid of bar " + std::to_string(bar));
+                    if (n[1].GetInt() < 0) {
+                        allEvents.insert(n[2].GetString());
+                        continue;
+                    }
+                    ++inBar;
+                    double sustain = n[2].GetDouble();
+                    if (sustain >= 1000) longHold = true;
+                    double ends = (t + sustain - start) / step;
+                    if (std::fabs(ends - std::round(ends)) > 1e-3) problems.push_back(path + ": a hold ends off the grid");
+                }
+                densest = std::max(densest, inBar);
+                start += 16 * step;
+                ++bar;
+            }
+        }
+        std::string events = kBuild + "/assets/data/" + id + "/events.json";
+        rapidjson::Document e;
+        if (score.eventsFile && parseJson(events, e))
+            for (const auto& sec : e["song"]["notes"].GetArray())
+                for (const auto& n : sec["sectionNotes"].GetArray()) allEvents.insert(n[2].GetString());
+    }
+    EXPECT_TRUE(bpmChange) << "no song changes its tempo";
+    EXPECT_TRUE(longHold) << "no song has a long hold";
+    EXPECT_TRUE(pixelStage) << "no song plays on the pixel stage";
+    EXPECT_GE(densest, 16) << "no song has a dense stream";
+    for (const char* name : {"Add Camera Zoom", "Alt Idle Animation", "BG Freaks Expression", "Kabrim Lights", "Camera Follow Pos",
+                             "Change Character", "Dodge", "Health Drain", "Hey!", "Kill Henchmen", "Play Animation", "Screen Shake",
+                             "Set GF Speed", "Silly Cam Zooms", "Trigger BG Ghouls"})
+        EXPECT_TRUE(allEvents.count(name)) << "no chart uses the event " << name;
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+// The vocal track sings where the charts have notes, and is silent where no
+// side has any: the chart and the audio come from the same score.
+TEST(ContentPack, VoicesSingExactlyWhereTheChartHasNotes) {
+    std::vector<std::string> problems;
+    for (const auto& [id, score] : scores()) {
+        std::string ogg = readFile(kBuild + "/assets/songs/" + id + "/Voices.ogg");
+        int channels = 0, rate = 0;
+        short* pcm = nullptr;
+        int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(ogg.data()), static_cast<int>(ogg.size()),
+                                              &channels, &rate, &pcm);
+        ASSERT_GT(frames, 0) << id << ": Voices.ogg does not decode";
+        auto rms = [&](double ms0, double ms1) {
+            long a = std::max(0L, static_cast<long>(ms0 * rate / 1000)), b = std::min<long>(frames, static_cast<long>(ms1 * rate / 1000));
+            double sum = 0;
+            for (long i = a; i < b; ++i) sum += double(pcm[i * channels]) * pcm[i * channels];
+            return b > a ? std::sqrt(sum / (b - a)) / 32768.0 : 0.0;
+        };
+        rapidjson::Document c;
+        parseJson(kBuild + "/assets/data/" + id + "/" + id + "-hard.json", c);
+        double start = 0, lastEnd = 0;
+        int sung = 0, quiet = 0;
+        for (const auto& sec : c["song"]["notes"].GetArray()) {
+            double step = 60000.0 / sec["bpm"].GetDouble() / 4, end = start + 16 * step;
+            bool any = false;
+            for (const auto& n : sec["sectionNotes"].GetArray()) {
+                if (n[1].GetInt() < 0 || std::string(n[3].GetString()) == "Hurt Note") continue;
+                any = true;
+                double t = n[0].GetDouble();
+                lastEnd = std::max(lastEnd, t + n[2].GetDouble() + step);
+                if (rms(t + 5, t + 45) < 0.01) problems.push_back(id + ": silence under the note at " + std::to_string(t) + " ms");
+                ++sung;
+            }
+            // A bar with no notes, after the last sound has died away, must be quiet.
+            if (!any && start > lastEnd + 300) {
+                ++quiet;
+                if (rms(start, end) > 0.003) problems.push_back(id + ": the voices sing in an empty bar at " + std::to_string(start) + " ms");
+            }
+            start = end;
+        }
+        free(pcm);
+        EXPECT_GT(sung, 50) << id;
+        EXPECT_GT(quiet, 0) << id << ": no empty bar to listen to";
+    }
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+// A second run of the generator makes the same bytes as the build did.
+TEST(ContentPack, GenerationIsDeterministic) {
+    fs::path tmp = fs::temp_directory_path() / ("quorvel-content-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    std::string cmd = "\"" + kBuild + "/tools/quorvel_content\" \"" + kSource + "/content\" \"" + tmp.string() + "\" \"" +
+                      (tmp / "stamp").string() + "\" song-tutorial,character-bf,notes-base,alphabet,layer-stageback,sounds-menu";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tmp / "assets")) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = fs::relative(e.path(), tmp).string();
+        EXPECT_EQ(readFile(e.path().string()), readFile(kBuild + "/" + rel)) << rel << " differs between two runs";
+        ++compared;
+    }
+    fs::remove_all(tmp);
+    EXPECT_GT(compared, 10);
+}
+
+}  // namespace
