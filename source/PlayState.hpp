@@ -1,12 +1,14 @@
 #pragma once
-// Stand-in for the play state: only the statics that the game core reads.
-// The song-play work replaces it with the real state.
+// Stand-in for the play state: the statics the rest of the game reads, and an
+// empty state to switch to. The song-play work replaces it with the real state.
 #include <string>
 #include <vector>
 
+#include "MusicBeatState.hpp"
 #include "core/Dynamic.hpp"
 
-struct PlayState {
+class PlayState : public MusicBeatState {
+public:
     static flx::Dynamic SONG;  // the ChartSong being played, or null
     static bool isStoryMode;
     static int storyWeek;

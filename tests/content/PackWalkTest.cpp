@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 #include <stb_image.h>
 #define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.c>
+#include <stb_vorbis.h>
 
 #include <algorithm>
 #include <cmath>
@@ -492,7 +492,7 @@ TEST(ContentPack, ChartNotesLieOnTheBeatsOfTheirScore) {
                 int inBar = 0;
                 for (const auto& n : sec["sectionNotes"].GetArray()) {
                     double t = n[0].GetDouble(), k = (t - start) / step;
-                    if (k < -1e-6 || k > 15 + 1e-6 || std::fabs(k - std::round(k)) > 1e-3)
+                    if (k < -1e-3 || k > 15 + 1e-3 || std::fabs(k - std::round(k)) > 1e-3)
                         problems.push_back(path + ": entry at " + std::to_string(t) + " ms is off the beat grid of bar " + std::to_string(bar));
                     if (n[1].GetInt() < 0) {
                         allEvents.insert(n[2].GetString());

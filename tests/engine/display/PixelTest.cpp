@@ -1,0 +1,64 @@
+// The whole way from sprites and cameras to pixels, on the offscreen GL driver.
+#include "engine/render/RenderFixture.hpp"
+
+#include "core/FlxG.hpp"
+#include "display/FlxCamera.hpp"
+#include "display/FlxSprite.hpp"
+
+namespace flx {
+namespace {
+
+class DisplayPixels : public test::RenderTest {
+protected:
+    void SetUp() override {
+        test::RenderTest::SetUp();
+        FlxG::width = 320;
+        FlxG::height = 240;
+        FlxG::renderer = &renderer;
+        FlxG::cameras = &cameras;
+        cameras.reset();
+    }
+    void TearDown() override {
+        cameras.reset();
+        FlxG::renderer = nullptr;
+        FlxG::cameras = nullptr;
+    }
+    CameraFrontEnd cameras;
+};
+
+TEST_F(DisplayPixels, FlippedSpriteUnderAZoomedCameraAndAHudOverIt) {
+    // Left half red, right half blue; shown mirrored and ten times larger.
+    auto bmp = BitmapData::create(4, 2, 0xFFFF0000);
+    bmp->fillRect({2, 0, 2, 2}, 0xFF0000FF);
+    FlxSprite s(20, 20);
+    s.loadGraphic(bmp);
+    s.scale.set(10, 10);
+    s.updateHitbox();  // offset keeps the picture where the hitbox is: 40 x 20 at (20, 20)
+    s.flipX = true;
+
+    auto hud = cameras.add(make<FlxCamera>(), false);
+    hud->bgColor = 0;
+    hud->zoom = 2;  // doubles about the centre (160, 120)
+    FlxSprite mark(150, 110);
+    mark.makeGraphic(10, 10, 0xFF00FF00);
+    mark.setCamera(hud.get());
+
+    begin(320, 240);
+    cameras.drawBegin();
+    mark.draw();  // drawn first, shown last: the HUD camera comes later in the list
+    s.draw();
+    cameras.drawEnd();
+    finish();
+
+    EXPECT_TRUE(near(pixel(25, 30), {0, 0, 255, 255})) << "flipped: blue on the left";
+    EXPECT_TRUE(near(pixel(55, 30), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(10, 10), {0, 0, 0, 255})) << "the game camera's black";
+    // The 10 x 10 mark at (150, 110) covers (140, 100) to (160, 120) at zoom 2.
+    EXPECT_TRUE(near(pixel(141, 101), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixel(158, 118), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixel(162, 122), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(138, 98), {0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace flx
