@@ -7,6 +7,7 @@
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
+#include "display/FlxGraphic.hpp"
 #include "input/InputFrontEnd.hpp"
 #include "platform/PlatformWindow.hpp"
 #include "sound/SoundFrontEnd.hpp"
@@ -92,6 +93,8 @@ void FlxGame::applySwitch() {
     if (FlxG::sound) FlxG::sound->onStateSwitch();
     if (FlxG::inputs) FlxG::inputs->onStateSwitch();
     if (FlxG::cameras) FlxG::cameras->reset();
+    // Graphics only the old state used go with it.
+    if (FlxG::bitmap) FlxG::bitmap->clearCache();
     FlxTween::globalManager.clear();
     FlxTimer::globalManager.clear();
 
@@ -121,6 +124,8 @@ void FlxGame::step(double elapsed) {
         FlxTimer::globalManager.update(e);
         if (FlxG::cameras) FlxG::cameras->update(e);
     }
+    for (const Ref<FlxBasic>& overlay : overlays)
+        if (overlay->exists && overlay->active) overlay->update(elapsed);
 
     if (FlxG::renderer && FlxG::cameras) {
         FlxG::cameras->drawBegin();
@@ -128,6 +133,10 @@ void FlxGame::step(double elapsed) {
             Ref<FlxState> current = state_;
             current->draw();
         }
+        // Overlays draw through cameras of their own, which drawEnd sends
+        // after the listed ones.
+        for (const Ref<FlxBasic>& overlay : overlays)
+            if (overlay->exists && overlay->visible) overlay->draw();
         FlxG::cameras->drawEnd();
         if (FlxG::sound) FlxG::sound->drawTray();
     }

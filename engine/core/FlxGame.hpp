@@ -14,6 +14,7 @@
 #include <functional>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "core/FlxG.hpp"
 #include "core/FlxState.hpp"
@@ -58,6 +59,10 @@ public:
     bool startFullscreen() const { return startFullscreen_; }
     // Frames stepped so far.
     std::uint64_t frameCount() const { return frames_; }
+
+    // Objects shown above the game (the frame-rate counter): updated every
+    // frame with the real elapsed time, paused or not, and drawn last.
+    std::vector<Ref<FlxBasic>> overlays;
 
     // FlxG.switchState: through the running game (nothing without one). The
     // template form also remembers how to make S again for a restart.

@@ -187,6 +187,7 @@ void FlxCamera::drawQuad(Ref<Object> owner, const TextureSource& tex, FlxShader*
     if (queueFrame_ != drawFrame) {
         queue_.clear();
         queueFrame_ = drawFrame;
+        drawnThisFrame.emplace_back(this);
     }
     QueuedQuad q{std::move(owner), tex, Ref<FlxShader>(shader), blend, {v[0], v[1], v[2], v[3]}};
     if (alpha != 1)
@@ -279,16 +280,25 @@ void CameraFrontEnd::update(double elapsed) {
 
 void CameraFrontEnd::drawBegin() {
     ++FlxCamera::drawFrame;
+    FlxCamera::drawnThisFrame.clear();
     for (auto& c : list) c->clearQueue();
 }
 
 void CameraFrontEnd::drawEnd() {
+    auto drawn = std::move(FlxCamera::drawnThisFrame);
+    FlxCamera::drawnThisFrame.clear();
+    auto listed = [this](const Ref<FlxCamera>& c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
     if (FlxG::renderer) {
         for (auto& c : list)
             if (c->exists && c->visible) c->render(*FlxG::renderer);
+        for (auto& c : drawn)
+            if (!listed(c) && c->exists && c->visible) c->render(*FlxG::renderer);
         FlxG::renderer->flush();
     }
     for (auto& c : list) c->clearQueue();
+    for (auto& c : drawn) c->clearQueue();
 }
 
 const std::vector<Ref<FlxCamera>>& camerasFor(const FlxBasic& object) {

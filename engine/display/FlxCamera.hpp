@@ -7,7 +7,9 @@
 // state's draw; drawEnd() then sends the cameras one after the other, each
 // clipped to its rectangle: background colour, its quads in the order they
 // came, then its flash and fade. So everything on a later camera covers
-// everything on an earlier one, whatever the order of the objects.
+// everything on an earlier one, whatever the order of the objects. A camera
+// that is not in the list but was drawn to (an overlay's own camera) comes
+// after all listed ones.
 //
 // A world point p drawn with scroll factor sf lands on the game area at
 //     ((p - scroll * sf) - size / 2) * zoom + size / 2 + (x, y) + shake offset.
@@ -96,6 +98,14 @@ public:
     FlxPoint shakeOffset() const { return fxShakeOffset_; }
 
     FlxRect rect() const { return {x, y, double(width), double(height)}; }
+    void setSize(int w, int h) {
+        width = w;
+        height = h;
+    }
+    void setPosition(double x_, double y_) {
+        x = x_;
+        y = y_;
+    }
     // A point already moved by scroll (view space) to game-area pixels.
     FlxPoint viewToGame(double vx, double vy) const {
         return {(vx - width * 0.5) * zoom + width * 0.5 + x + fxShakeOffset_.x,
@@ -119,6 +129,8 @@ public:
     // Bumped by CameraFrontEnd::drawBegin: a queue left from an earlier frame
     // (a camera that is not in the list) is emptied on its next quad.
     static inline std::uint64_t drawFrame = 0;
+    // Cameras that took quads this frame, in the order of their first one.
+    static inline std::vector<Ref<FlxCamera>> drawnThisFrame;
     // Sends background, quads and effects to the renderer.
     void render(FlxRenderer& r) const;
 

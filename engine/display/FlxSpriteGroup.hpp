@@ -7,7 +7,7 @@
 // group's x, y, alpha, visible, scrollFactor and cameras are passed on to the
 // members: at once through the setters, and for plain writes to the fields
 // (group->x = 5) before the group's next update, draw, add or remove, or the
-// next read of its members.
+// next read of its members. width and height are the members' bounds.
 #include <functional>
 #include <limits>
 #include <vector>
@@ -191,6 +191,7 @@ public:
             updateMotion(elapsed);
             sync();
         }
+        updateBounds();  // members may have moved themselves
     }
     void draw() override {
         sync();

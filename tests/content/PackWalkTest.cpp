@@ -3,9 +3,10 @@
 // the shape the chart reader expects and their notes fall on the beats of the
 // score they were made from, and the manifests list only real files.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <rapidjson/document.h>
 #include <stb_image.h>
+#include <lua.hpp>
+#include <pugixml.hpp>
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
@@ -73,7 +74,8 @@ struct Pack {
         for (const char* lib : {"default", "shared", "songs", "videos"}) {
             rapidjson::Document doc;
             std::string path = kBuild + "/manifest/" + lib + ".json";
-            if (!parseJson(path, doc) || !doc.IsObject() || !doc.HasMember("assets") || !doc["assets"].IsArray()) {
+            if (!parseJson(path, doc) || !doc.IsObject() || !doc.HasMember("assets") ||
+                !doc["assets"].IsArray()) {
                 problems.push_back(path + " is missing or malformed");
                 continue;
             }
@@ -129,9 +131,11 @@ std::vector<Frame> readAtlas(const std::string& key, std::vector<std::string>& p
     }
     std::vector<Frame> frames;
     for (auto st : doc.child("TextureAtlas").children("SubTexture")) {
-        Frame f{st.attribute("name").value(),    st.attribute("x").as_int(),           st.attribute("y").as_int(),
-                st.attribute("width").as_int(),  st.attribute("height").as_int(),      st.attribute("frameX").as_int(),
-                st.attribute("frameY").as_int(), st.attribute("frameWidth").as_int(), st.attribute("frameHeight").as_int()};
+        Frame f{st.attribute("name").value(),        st.attribute("x").as_int(),
+                st.attribute("y").as_int(),          st.attribute("width").as_int(),
+                st.attribute("height").as_int(),     st.attribute("frameX").as_int(),
+                st.attribute("frameY").as_int(),     st.attribute("frameWidth").as_int(),
+                st.attribute("frameHeight").as_int()};
         if (f.x < 0 || f.y < 0 || f.w <= 0 || f.h <= 0 || f.x + f.w > iw || f.y + f.h > ih)
             problems.push_back(key + ": frame " + f.name + " lies outside the sheet");
         if (f.fx > 0 || f.fy > 0 || f.w - f.fx > f.fw || f.h - f.fy > f.fh)
@@ -144,7 +148,7 @@ std::vector<Frame> readAtlas(const std::string& key, std::vector<std::string>& p
 
 int countPrefix(const std::vector<Frame>& frames, const std::string& prefix) {
     return static_cast<int>(std::count_if(frames.begin(), frames.end(),
-                                           [&](const Frame& f) { return f.name.rfind(prefix, 0) == 0; }));
+                                          [&](const Frame& f) { return f.name.rfind(prefix, 0) == 0; }));
 }
 
 std::string join(const std::vector<std::string>& v) {
@@ -169,10 +173,13 @@ std::string stageForSong(const std::string& id) {
 }
 
 bool iconExists(const std::string& id) {
-    return !pack().find("images/icons/" + id + ".png").empty() || !pack().find("images/icons/icon-" + id + ".png").empty();
+    return !pack().find("images/icons/" + id + ".png").empty() ||
+           !pack().find("images/icons/icon-" + id + ".png").empty();
 }
 
-bool characterExists(const std::string& id) { return pack().has("default", "assets/characters/" + id + ".json"); }
+bool characterExists(const std::string& id) {
+    return pack().has("default", "assets/characters/" + id + ".json");
+}
 
 bool stageExists(const std::string& id, std::string* problem) {
     rapidjson::Document st;
@@ -186,6 +193,13 @@ bool stageExists(const std::string& id, std::string* problem) {
             *problem = path + ": \"" + k + "\" is not an [x, y] pair";
             return false;
         }
+    // The play state picks its pixel-art countdown and ratings by the stage's name; the file must agree.
+    bool pixelByName = id.rfind("lannet", 0) == 0;
+    if (!st.HasMember("isPixelStage") || !st["isPixelStage"].IsBool() ||
+        st["isPixelStage"].GetBool() != pixelByName) {
+        *problem = path + ": isPixelStage disagrees with the stage's name";
+        return false;
+    }
     if (!st.HasMember("defaultZoom") || !st["defaultZoom"].IsNumber() || st["defaultZoom"].GetDouble() <= 0) {
         *problem = path + ": no usable defaultZoom";
         return false;
@@ -211,9 +225,12 @@ TEST(ContentPack, ManifestsListOnlyFilesThatExist) {
             if (!fs::is_regular_file(kBuild + "/" + path)) problems.push_back(path + " does not exist");
             std::string root = lib == "default" ? "assets/" : "assets/" + lib + "/";
             bool framework = lib == "default" && path.rfind("flixel/fonts/", 0) == 0;
-            if (path.rfind(root, 0) != 0 && !framework) problems.push_back(path + " lies outside the " + lib + " library");
-            if (lib == "default" && path.rfind("assets/shared/", 0) == 0) problems.push_back(path + " belongs to shared");
-            if (lib == "default" && path.rfind("assets/songs/", 0) == 0) problems.push_back(path + " belongs to songs");
+            if (path.rfind(root, 0) != 0 && !framework)
+                problems.push_back(path + " lies outside the " + lib + " library");
+            if (lib == "default" && path.rfind("assets/shared/", 0) == 0)
+                problems.push_back(path + " belongs to shared");
+            if (lib == "default" && path.rfind("assets/songs/", 0) == 0)
+                problems.push_back(path + " belongs to songs");
         }
     EXPECT_GT(count, 100u);
     EXPECT_TRUE(problems.empty()) << join(problems);
@@ -237,7 +254,8 @@ TEST(ContentPack, EveryAssetKeyTheGameNamesResolves) {
         } else if (kind == "text") {
             if (!pack().has("default", "assets/" + key)) problems.push_back("text " + key);
         } else if (kind == "image" || kind == "icon") {
-            std::string file = kind == "icon" ? "images/icons/icon-" + key + ".png" : "images/" + key + ".png";
+            std::string file =
+                kind == "icon" ? "images/icons/icon-" + key + ".png" : "images/" + key + ".png";
             std::string found = pack().find(file);
             int w = 0, h = 0, c = 0;
             if (found.empty() || !stbi_info((kBuild + "/" + found).c_str(), &w, &h, &c)) {
@@ -256,9 +274,11 @@ TEST(ContentPack, EveryAssetKeyTheGameNamesResolves) {
         } else if (kind == "atlas") {
             auto frames = readAtlas(key, problems);
             for (size_t i = 2; i < t.size(); ++i)
-                if (!frames.empty() && countPrefix(frames, t[i]) == 0) problems.push_back(key + ": no frame starts with \"" + t[i] + "\"");
+                if (!frames.empty() && countPrefix(frames, t[i]) == 0)
+                    problems.push_back(key + ": no frame starts with \"" + t[i] + "\"");
         } else if (kind == "sound" || kind == "music") {
-            if (pack().find((kind == "sound" ? "sounds/" : "music/") + key + ".ogg").empty()) problems.push_back(kind + " " + key);
+            if (pack().find((kind == "sound" ? "sounds/" : "music/") + key + ".ogg").empty())
+                problems.push_back(kind + " " + key);
         } else if (kind == "character") {
             if (!characterExists(key)) problems.push_back("character " + key);
         } else if (kind == "stage") {
@@ -276,7 +296,9 @@ TEST(ContentPack, CharacterAnimationsMatchTheirAtlas) {
     std::vector<std::string> problems;
     int characters = 0;
     for (const auto& path : pack().files.at("default")) {
-        if (path.rfind("assets/characters/", 0) != 0 || path.size() < 5 || path.substr(path.size() - 5) != ".json") continue;
+        if (path.rfind("assets/characters/", 0) != 0 || path.size() < 5 ||
+            path.substr(path.size() - 5) != ".json")
+            continue;
         ++characters;
         std::string id = fs::path(path).stem().string();
         rapidjson::Document doc;
@@ -284,7 +306,8 @@ TEST(ContentPack, CharacterAnimationsMatchTheirAtlas) {
             problems.push_back(path + " is not JSON");
             continue;
         }
-        if (!doc.HasMember("image") || !doc["image"].IsString() || !doc.HasMember("animations") || !doc["animations"].IsArray()) {
+        if (!doc.HasMember("image") || !doc["image"].IsString() || !doc.HasMember("animations") ||
+            !doc["animations"].IsArray()) {
             problems.push_back(id + ": no image or animations");
             continue;
         }
@@ -295,16 +318,19 @@ TEST(ContentPack, CharacterAnimationsMatchTheirAtlas) {
             int n = countPrefix(frames, prefix);
             if (n == 0) problems.push_back(id + ": \"" + name + "\" has no frames under \"" + prefix + "\"");
             for (const auto& i : a["indices"].GetArray())
-                if (i.GetInt() < 0 || i.GetInt() >= n) problems.push_back(id + ": \"" + name + "\" names frame " + std::to_string(i.GetInt()));
+                if (i.GetInt() < 0 || i.GetInt() >= n)
+                    problems.push_back(id + ": \"" + name + "\" names frame " + std::to_string(i.GetInt()));
             anims[name] = n;
         }
         auto need = [&](const std::string& name, int minFrames = 1) {
             auto it = anims.find(name);
             if (it == anims.end() || it->second < minFrames)
-                problems.push_back(id + " lacks \"" + name + "\"" + (minFrames > 1 ? " with " + std::to_string(minFrames) + " frames" : ""));
+                problems.push_back(id + " lacks \"" + name + "\"" +
+                                   (minFrames > 1 ? " with " + std::to_string(minFrames) + " frames" : ""));
         };
         bool dances = anims.count("danceLeft") && anims.count("danceRight");
-        if (!dances) need("idle");
+        // The player's recovery from a miss plays the idle from frame 10.
+        if (!dances) need("idle", 11);
         for (const char* d : {"LEFT", "DOWN", "UP", "RIGHT"}) {
             need(std::string("sing") + d);
             need(std::string("sing") + d + "miss");
@@ -317,11 +343,14 @@ TEST(ContentPack, CharacterAnimationsMatchTheirAtlas) {
         // Every figure the game-over screen can show dies in full; its camera locks on at frame 12.
         static const std::set<std::string> deaths = {"bf", "vesk", "quorvelvsskarnmic", "plimsy", "bf-pixel"};
         if (deaths.count(id)) need("firstDeath", 13), need("deathLoop"), need("deathConfirm");
-        if (!doc.HasMember("healthicon") || !doc["healthicon"].IsString() || !iconExists(doc["healthicon"].GetString()))
+        if (!doc.HasMember("healthicon") || !doc["healthicon"].IsString() ||
+            !iconExists(doc["healthicon"].GetString()))
             problems.push_back(id + ": its health icon is missing");
         for (const char* k : {"position", "camera_position"})
-            if (!doc.HasMember(k) || !doc[k].IsArray() || doc[k].Size() != 2) problems.push_back(id + ": no " + k);
-        if (!doc.HasMember("healthbar_colors") || !doc["healthbar_colors"].IsArray() || doc["healthbar_colors"].Size() != 3)
+            if (!doc.HasMember(k) || !doc[k].IsArray() || doc[k].Size() != 2)
+                problems.push_back(id + ": no " + k);
+        if (!doc.HasMember("healthbar_colors") || !doc["healthbar_colors"].IsArray() ||
+            doc["healthbar_colors"].Size() != 3)
             problems.push_back(id + ": no health-bar colour");
     }
     // The play state's own calls per character.
@@ -332,9 +361,16 @@ TEST(ContentPack, CharacterAnimationsMatchTheirAtlas) {
             if (anim == a["anim"].GetString()) return true;
         return false;
     };
-    for (auto [id, anim] : std::vector<std::pair<const char*, const char*>>{
-             {"brumel", "balance"}, {"ombri", "shoot"}, {"halvek", "attack"}, {"bf", "dodge"}, {"bf", "ouch"},
-             {"bf", "hurt"}, {"bf", "shake"}, {"gf", "sad"}, {"dad", "missLEFT"}, {"dad", "idle-alt"}})
+    for (auto [id, anim] : std::vector<std::pair<const char*, const char*>>{{"brumel", "balance"},
+                                                                            {"ombri", "shoot"},
+                                                                            {"halvek", "attack"},
+                                                                            {"bf", "dodge"},
+                                                                            {"bf", "ouch"},
+                                                                            {"bf", "hurt"},
+                                                                            {"bf", "shake"},
+                                                                            {"gf", "sad"},
+                                                                            {"dad", "missLEFT"},
+                                                                            {"dad", "idle-alt"}})
         if (!has(id, anim)) problems.push_back(std::string(id) + " lacks \"" + anim + "\"");
     EXPECT_GE(characters, 20);
     EXPECT_TRUE(problems.empty()) << join(problems);
@@ -378,19 +414,24 @@ std::map<std::string, Score> scores() {
 }
 
 // Checks the record shape the chart reader relies on; fills the problems list.
-void checkChart(const std::string& path, const rapidjson::Value& song, bool eventsOnly, std::vector<std::string>& problems) {
+void checkChart(const std::string& path, const rapidjson::Value& song, bool eventsOnly,
+                std::vector<std::string>& problems) {
     for (const char* k : {"song", "player1", "player2"})
-        if (!song.HasMember(k) || !song[k].IsString()) problems.push_back(path + ": \"" + k + "\" is not text");
+        if (!song.HasMember(k) || !song[k].IsString())
+            problems.push_back(path + ": \"" + k + "\" is not text");
     for (const char* k : {"bpm", "speed"})
-        if (!song.HasMember(k) || !song[k].IsNumber() || song[k].GetDouble() <= 0) problems.push_back(path + ": \"" + k + "\" is not positive");
-    if (!song.HasMember("needsVoices") || !song["needsVoices"].IsBool()) problems.push_back(path + ": no needsVoices");
+        if (!song.HasMember(k) || !song[k].IsNumber() || song[k].GetDouble() <= 0)
+            problems.push_back(path + ": \"" + k + "\" is not positive");
+    if (!song.HasMember("needsVoices") || !song["needsVoices"].IsBool())
+        problems.push_back(path + ": no needsVoices");
     if (!song.HasMember("notes") || !song["notes"].IsArray() || song["notes"].Empty()) {
         problems.push_back(path + ": no sections");
         return;
     }
     for (const auto& sec : song["notes"].GetArray()) {
-        if (!sec.IsObject() || !sec.HasMember("sectionNotes") || !sec["sectionNotes"].IsArray() || !sec.HasMember("lengthInSteps") ||
-            !sec["lengthInSteps"].IsInt() || !sec.HasMember("mustHitSection") || !sec["mustHitSection"].IsBool()) {
+        if (!sec.IsObject() || !sec.HasMember("sectionNotes") || !sec["sectionNotes"].IsArray() ||
+            !sec.HasMember("lengthInSteps") || !sec["lengthInSteps"].IsInt() ||
+            !sec.HasMember("mustHitSection") || !sec["mustHitSection"].IsBool()) {
             problems.push_back(path + ": a section lacks sectionNotes, lengthInSteps or mustHitSection");
             return;
         }
@@ -403,7 +444,8 @@ void checkChart(const std::string& path, const rapidjson::Value& song, bool even
             if (lane < 0) {
                 if (n.Size() != 5 || !n[2].IsString() || !n[3].IsString() || !n[4].IsString())
                     problems.push_back(path + ": an event entry is not [time, -1, name, value 1, value 2]");
-            } else if (eventsOnly || lane > 7 || n.Size() != 4 || !n[2].IsNumber() || n[2].GetDouble() < 0 || !n[3].IsString()) {
+            } else if (eventsOnly || lane > 7 || n.Size() != 4 || !n[2].IsNumber() || n[2].GetDouble() < 0 ||
+                       !n[3].IsString()) {
                 problems.push_back(path + ": a note entry is not [time, lane 0-7, sustain, type]");
             }
         }
@@ -415,46 +457,71 @@ TEST(ContentPack, EveryWeekSongHasThreeChartsAndBothTracks) {
     std::istringstream list(readFile(kBuild + "/assets/weeks/weekList.txt"));
     std::set<std::string> weeks, songs;
     bool locked = false;
-    for (std::string name; std::getline(list, name);) {
-        if (name.empty()) continue;
+    for (std::string weekName; std::getline(list, weekName);) {
+        if (weekName.empty()) continue;
+        const std::string& name = weekName;
         weeks.insert(name);
         rapidjson::Document w;
-        if (!parseJson(kBuild + "/assets/weeks/" + name + ".json", w) || !w.IsObject() || !w.HasMember("songs")) {
+        if (!parseJson(kBuild + "/assets/weeks/" + name + ".json", w) || !w.IsObject() ||
+            !w.HasMember("songs")) {
             problems.push_back("week " + name + " is missing or malformed");
             continue;
         }
         if (w.HasMember("startUnlocked") && !w["startUnlocked"].GetBool()) {
             locked = true;
-            if (!weeks.count(w["weekBefore"].GetString())) problems.push_back("week " + name + " is unlocked by an unknown week");
+            if (!weeks.count(w["weekBefore"].GetString()))
+                problems.push_back("week " + name + " is unlocked by an unknown week");
+        }
+        for (const auto& ch : w["weekCharacters"].GetArray()) {
+            std::string name = ch.GetString(), path = "assets/images/menucharacters/" + name + ".json";
+            if (name.empty()) continue;
+            rapidjson::Document mc;
+            if (!pack().has("default", path) || !parseJson(kBuild + "/" + path, mc) || !mc.IsObject() ||
+                !mc.HasMember("image")) {
+                problems.push_back("week " + weekName + ": no story-menu character " + name);
+                continue;
+            }
+            auto frames = readAtlas(std::string("menucharacters/") + mc["image"].GetString(), problems);
+            for (const char* k : {"idle_anim", "confirm_anim"})
+                if (!mc.HasMember(k) || countPrefix(frames, mc[k].GetString()) == 0)
+                    problems.push_back(path + ": \"" + k + "\" names no frames");
         }
         for (const auto& entry : w["songs"].GetArray()) {
             std::string song = entry[0].GetString(), id = songId(song);
             songs.insert(id);
-            if (!iconExists(entry[1].GetString())) problems.push_back(song + ": no icon " + entry[1].GetString());
-            if (!pack().has("songs", "assets/songs/" + id + "/Inst.ogg") || !pack().has("songs", "assets/songs/" + id + "/Voices.ogg"))
+            if (!iconExists(entry[1].GetString()))
+                problems.push_back(song + ": no icon " + entry[1].GetString());
+            if (!pack().has("songs", "assets/songs/" + id + "/Inst.ogg") ||
+                !pack().has("songs", "assets/songs/" + id + "/Voices.ogg"))
                 problems.push_back(song + ": a track is missing");
             for (const char* suffix : {"-easy", "", "-hard"}) {
                 std::string path = "assets/data/" + id + "/" + id + suffix + ".json";
                 rapidjson::Document c;
-                if (!pack().has("default", path) || !parseJson(kBuild + "/" + path, c) || !c.IsObject() || !c.HasMember("song") ||
-                    !c["song"].IsObject()) {
+                if (!pack().has("default", path) || !parseJson(kBuild + "/" + path, c) || !c.IsObject() ||
+                    !c.HasMember("song") || !c["song"].IsObject()) {
                     problems.push_back(path + " is missing or malformed");
                     continue;
                 }
                 const auto& s = c["song"];
                 checkChart(path, s, false, problems);
-                if (s.HasMember("song") && songId(s["song"].GetString()) != id) problems.push_back(path + ": names another song");
+                if (s.HasMember("song") && songId(s["song"].GetString()) != id)
+                    problems.push_back(path + ": names another song");
                 for (const char* k : {"player1", "player2", "player3"})
-                    if (s.HasMember(k) && !characterExists(s[k].GetString())) problems.push_back(path + ": no character " + s[k].GetString());
-                std::string stage = s.HasMember("stage") && s["stage"].GetStringLength() ? s["stage"].GetString() : stageForSong(id);
+                    if (s.HasMember(k) && !characterExists(s[k].GetString()))
+                        problems.push_back(path + ": no character " + s[k].GetString());
+                std::string stage = s.HasMember("stage") && s["stage"].GetStringLength()
+                                        ? s["stage"].GetString()
+                                        : stageForSong(id);
                 std::string why;
                 if (!stageExists(stage, &why)) problems.push_back(path + ": " + why);
             }
             std::string events = "assets/data/" + id + "/events.json";
             if (pack().has("default", events)) {
                 rapidjson::Document e;
-                if (!parseJson(kBuild + "/" + events, e) || !e.HasMember("song")) problems.push_back(events + " is malformed");
-                else checkChart(events, e["song"], true, problems);
+                if (!parseJson(kBuild + "/" + events, e) || !e.HasMember("song"))
+                    problems.push_back(events + " is malformed");
+                else
+                    checkChart(events, e["song"], true, problems);
             }
         }
     }
@@ -484,16 +551,19 @@ TEST(ContentPack, ChartNotesLieOnTheBeatsOfTheirScore) {
             int bar = 0;
             for (const auto& sec : s["notes"].GetArray()) {
                 double bpm = score.bpmAt(bar);
-                if (sec["bpm"].GetDouble() != bpm) problems.push_back(path + ": section " + std::to_string(bar) + " has the wrong tempo");
+                if (sec["bpm"].GetDouble() != bpm)
+                    problems.push_back(path + ": section " + std::to_string(bar) + " has the wrong tempo");
                 if (sec["changeBPM"].GetBool()) bpmChange = true;
                 if (sec["changeBPM"].GetBool() != (bar > 0 && score.bpmAt(bar - 1) != bpm))
-                    problems.push_back(path + ": section " + std::to_string(bar) + " marks its tempo change wrongly");
+                    problems.push_back(path + ": section " + std::to_string(bar) +
+                                       " marks its tempo change wrongly");
                 double step = 60000.0 / bpm / 4;
                 int inBar = 0;
                 for (const auto& n : sec["sectionNotes"].GetArray()) {
                     double t = n[0].GetDouble(), k = (t - start) / step;
                     if (k < -1e-3 || k > 15 + 1e-3 || std::fabs(k - std::round(k)) > 1e-3)
-                        problems.push_back(path + ": entry at " + std::to_string(t) + " ms is off the beat grid of bar " + std::to_string(bar));
+                        problems.push_back(path + ": entry at " + std::to_string(t) +
+                                           " ms is off the beat grid of bar " + std::to_string(bar));
                     if (n[1].GetInt() < 0) {
                         allEvents.insert(n[2].GetString());
                         continue;
@@ -502,7 +572,8 @@ TEST(ContentPack, ChartNotesLieOnTheBeatsOfTheirScore) {
                     double sustain = n[2].GetDouble();
                     if (sustain >= 1000) longHold = true;
                     double ends = (t + sustain - start) / step;
-                    if (std::fabs(ends - std::round(ends)) > 1e-3) problems.push_back(path + ": a hold ends off the grid");
+                    if (std::fabs(ends - std::round(ends)) > 1e-3)
+                        problems.push_back(path + ": a hold ends off the grid");
                 }
                 densest = std::max(densest, inBar);
                 start += 16 * step;
@@ -519,28 +590,35 @@ TEST(ContentPack, ChartNotesLieOnTheBeatsOfTheirScore) {
     EXPECT_TRUE(longHold) << "no song has a long hold";
     EXPECT_TRUE(pixelStage) << "no song plays on the pixel stage";
     EXPECT_GE(densest, 16) << "no song has a dense stream";
-    for (const char* name : {"Add Camera Zoom", "Alt Idle Animation", "BG Freaks Expression", "Kabrim Lights", "Camera Follow Pos",
-                             "Change Character", "Dodge", "Health Drain", "Hey!", "Kill Henchmen", "Play Animation", "Screen Shake",
-                             "Set GF Speed", "Silly Cam Zooms", "Trigger BG Ghouls"})
+    for (const char* name :
+         {"Add Camera Zoom", "Alt Idle Animation", "BG Freaks Expression", "Kabrim Lights",
+          "Camera Follow Pos", "Change Character", "Dodge", "Health Drain", "Hey!", "Kill Henchmen",
+          "Play Animation", "Screen Shake", "Set GF Speed", "Silly Cam Zooms", "Trigger BG Ghouls"})
         EXPECT_TRUE(allEvents.count(name)) << "no chart uses the event " << name;
     EXPECT_TRUE(problems.empty()) << join(problems);
 }
 
-// The vocal track sings where the charts have notes, and is silent where no
-// side has any: the chart and the audio come from the same score.
+// Every chart note starts a sung syllable in the vocal track (each syllable
+// opens with a consonant, a burst of high frequencies), and bars where nobody
+// sings are silent: the chart and the audio come from the same score.
 TEST(ContentPack, VoicesSingExactlyWhereTheChartHasNotes) {
     std::vector<std::string> problems;
     for (const auto& [id, score] : scores()) {
         std::string ogg = readFile(kBuild + "/assets/songs/" + id + "/Voices.ogg");
         int channels = 0, rate = 0;
         short* pcm = nullptr;
-        int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(ogg.data()), static_cast<int>(ogg.size()),
-                                              &channels, &rate, &pcm);
+        int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(ogg.data()),
+                                              static_cast<int>(ogg.size()), &channels, &rate, &pcm);
         ASSERT_GT(frames, 0) << id << ": Voices.ogg does not decode";
-        auto rms = [&](double ms0, double ms1) {
-            long a = std::max(0L, static_cast<long>(ms0 * rate / 1000)), b = std::min<long>(frames, static_cast<long>(ms1 * rate / 1000));
+        // rms of the signal, and of its first difference (which stresses the high frequencies).
+        auto rms = [&](double ms0, double ms1, bool diff) {
+            long a = std::max(1L, static_cast<long>(ms0 * rate / 1000)),
+                 b = std::min<long>(frames, static_cast<long>(ms1 * rate / 1000));
             double sum = 0;
-            for (long i = a; i < b; ++i) sum += double(pcm[i * channels]) * pcm[i * channels];
+            for (long i = a; i < b; ++i) {
+                double v = pcm[i * channels] - (diff ? pcm[(i - 1) * channels] : 0);
+                sum += v * v;
+            }
             return b > a ? std::sqrt(sum / (b - a)) / 32768.0 : 0.0;
         };
         rapidjson::Document c;
@@ -555,13 +633,18 @@ TEST(ContentPack, VoicesSingExactlyWhereTheChartHasNotes) {
                 any = true;
                 double t = n[0].GetDouble();
                 lastEnd = std::max(lastEnd, t + n[2].GetDouble() + step);
-                if (rms(t + 5, t + 45) < 0.01) problems.push_back(id + ": silence under the note at " + std::to_string(t) + " ms");
+                double onset = rms(t, t + 15, true) / (rms(t - 25, t - 5, true) + 1e-4);
+                if (onset < 1.2)
+                    problems.push_back(id + ": no syllable starts at the note at " + std::to_string(t) +
+                                       " ms");
                 ++sung;
             }
             // A bar with no notes, after the last sound has died away, must be quiet.
             if (!any && start > lastEnd + 300) {
                 ++quiet;
-                if (rms(start, end) > 0.003) problems.push_back(id + ": the voices sing in an empty bar at " + std::to_string(start) + " ms");
+                if (rms(start, end, false) > 0.003)
+                    problems.push_back(id + ": the voices sing in an empty bar at " + std::to_string(start) +
+                                       " ms");
             }
             start = end;
         }
@@ -572,18 +655,50 @@ TEST(ContentPack, VoicesSingExactlyWhereTheChartHasNotes) {
     EXPECT_TRUE(problems.empty()) << join(problems);
 }
 
+// Stages without props in code place their layers from a stage script: each
+// script must compile and name only pictures and frames the pack holds.
+TEST(ContentPack, StageScriptsCompileAndNameExistingPictures) {
+    std::vector<std::string> problems;
+    int scripts = 0;
+    for (const auto& path : pack().files.at("default")) {
+        if (path.rfind("assets/stages/", 0) != 0 || fs::path(path).extension() != ".lua") continue;
+        ++scripts;
+        std::string code = readFile(kBuild + "/" + path);
+        lua_State* L = luaL_newstate();
+        if (luaL_loadbuffer(L, code.data(), code.size(), path.c_str()) != 0)
+            problems.push_back(path + ": " + lua_tostring(L, -1));
+        lua_close(L);
+        std::istringstream in(code);
+        for (std::string line; std::getline(in, line);) {
+            bool animated = line.find("makeAnimatedLuaSprite(") != std::string::npos;
+            if (!animated && line.find("makeLuaSprite(") == std::string::npos) continue;
+            // The picture is the second quoted argument.
+            size_t a = line.find('\'', line.find('\'', line.find('\'') + 1) + 1), b = line.find('\'', a + 1);
+            std::string key = line.substr(a + 1, b - a - 1);
+            if (pack().find("images/" + key + ".png").empty())
+                problems.push_back(path + ": no picture " + key);
+            if (animated && pack().find("images/" + key + ".xml").empty())
+                problems.push_back(path + ": no atlas " + key);
+        }
+    }
+    EXPECT_GT(scripts, 3);
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
 // A second run of the generator makes the same bytes as the build did.
 TEST(ContentPack, GenerationIsDeterministic) {
     fs::path tmp = fs::temp_directory_path() / ("quorvel-content-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    std::string cmd = "\"" + kBuild + "/tools/quorvel_content\" \"" + kSource + "/content\" \"" + tmp.string() + "\" \"" +
-                      (tmp / "stamp").string() + "\" song-tutorial,character-bf,notes-base,alphabet,layer-stageback,sounds-menu";
+    std::string cmd = "\"" + kBuild + "/tools/quorvel_content\" \"" + kSource + "/content\" \"" +
+                      tmp.string() + "\" \"" + (tmp / "stamp").string() +
+                      "\" song-tutorial,character-bf,notes-base,alphabet,layer-stageback,sounds-menu";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(tmp / "assets")) {
         if (!e.is_regular_file()) continue;
         std::string rel = fs::relative(e.path(), tmp).string();
-        EXPECT_EQ(readFile(e.path().string()), readFile(kBuild + "/" + rel)) << rel << " differs between two runs";
+        EXPECT_EQ(readFile(e.path().string()), readFile(kBuild + "/" + rel))
+            << rel << " differs between two runs";
         ++compared;
     }
     fs::remove_all(tmp);

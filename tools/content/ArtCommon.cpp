@@ -25,7 +25,8 @@ double laneRotation(int lane) {
 }
 
 Contour arrowShape(double s) {
-    Contour c = {{0, -64}, {64, -2}, {40, 4}, {24, -10}, {24, 58}, {-24, 58}, {-24, -10}, {-40, 4}, {-64, -2}};
+    Contour c = {{0, -64},  {64, -2},   {40, 4},  {24, -10}, {24, 58},
+                 {-24, 58}, {-24, -10}, {-40, 4}, {-64, -2}};
     for (Pt& p : c) p.x *= s, p.y *= s;
     return c;
 }
@@ -65,7 +66,8 @@ const Face& face(bool bold, bool mono) {
         static const char* files[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf",
                                        "DejaVuSansMono-Bold.ttf"};
         faces[i].data = readFileBytes(std::string("/usr/share/fonts/truetype/dejavu/") + files[i]);
-        if (!stbtt_InitFont(&faces[i].info, faces[i].data.data(), 0)) throw std::runtime_error("bad font file");
+        if (!stbtt_InitFont(&faces[i].info, faces[i].data.data(), 0))
+            throw std::runtime_error("bad font file");
         loaded[i] = true;
     }
     return faces[i];

@@ -12,12 +12,23 @@ std::string xmlEscape(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-            case '&': o += "&amp;"; break;
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '"': o += "&quot;"; break;
-            case '\'': o += "&apos;"; break;
-            default: o += c;
+            case '&':
+                o += "&amp;";
+                break;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '"':
+                o += "&quot;";
+                break;
+            case '\'':
+                o += "&apos;";
+                break;
+            default:
+                o += c;
         }
     }
     return o;
@@ -29,7 +40,9 @@ std::string frameName(const std::string& prefix, int index) {
     return prefix + buf;
 }
 
-void Atlas::add(const std::string& name, Canvas frame) { frames_.push_back({name, std::move(frame)}); }
+void Atlas::add(const std::string& name, Canvas frame) {
+    frames_.push_back({name, std::move(frame)});
+}
 
 void Atlas::addAnim(const std::string& prefix, const std::vector<Canvas>& frames) {
     for (size_t i = 0; i < frames.size(); ++i) add(frameName(prefix, static_cast<int>(i)), frames[i]);
@@ -77,7 +90,8 @@ void Atlas::write(JobContext& ctx, const std::string& library, const std::string
         for (int r : byHash[h]) {
             const Region& o = regions[r];
             if (o.box.x0 == b.x0 && o.box.y0 == b.y0 && o.box.x1 == b.x1 && o.box.y1 == b.y1 &&
-                o.src->width() == img.width() && o.src->height() == img.height() && o.src->pixels() == img.pixels()) {
+                o.src->width() == img.width() && o.src->height() == img.height() &&
+                o.src->pixels() == img.pixels()) {
                 found = r;
                 break;
             }
@@ -96,7 +110,8 @@ void Atlas::write(JobContext& ctx, const std::string& library, const std::string
     constexpr int pad = 2;
     double area = 0;
     int widest = 0;
-    for (const Region& r : regions) area += double(r.w + pad) * (r.h + pad), widest = std::max(widest, r.w + pad);
+    for (const Region& r : regions)
+        area += double(r.w + pad) * (r.h + pad), widest = std::max(widest, r.w + pad);
     int maxW = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area) * 1.15)));
     maxW = std::min(std::max(maxW, widest), 8192);
     int x = 0, y = 0, shelfH = 0, usedW = 0;
@@ -114,12 +129,13 @@ void Atlas::write(JobContext& ctx, const std::string& library, const std::string
         for (int yy = 0; yy < r.h; ++yy)
             for (int xx = 0; xx < r.w; ++xx) {
                 const std::uint8_t* s =
-                    &r.src->pixels()[(static_cast<size_t>(r.box.y0 + yy) * r.src->width() + r.box.x0 + xx) * 4];
+                    &r.src->pixels()[(static_cast<size_t>(r.box.y0 + yy) * r.src->width() + r.box.x0 + xx) *
+                                     4];
                 sheet.setRaw(r.x + xx, r.y + yy, s[0], s[1], s[2], s[3]);
             }
     std::string base = key.substr(key.find_last_of('/') + 1);
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" + xmlEscape(base) +
-                      ".png\">\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" +
+                      xmlEscape(base) + ".png\">\n";
     for (size_t i = 0; i < frames_.size(); ++i) {
         const Region& r = regions[regionOf[i]];
         const Canvas& img = frames_[i].img;

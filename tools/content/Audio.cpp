@@ -42,11 +42,15 @@ double polyBlepSaw(double phase, double dt) {
     return v - blep(phase, dt);
 }
 
-size_t frames(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kRate); }
+size_t frames(double seconds) {
+    return static_cast<size_t>(std::max(0.0, seconds) * kRate);
+}
 
 }  // namespace
 
-double midiToHz(double n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); }
+double midiToHz(double n) {
+    return 440.0 * std::pow(2.0, (n - 69) / 12.0);
+}
 
 void Stereo::add(size_t at, const std::vector<float>& mono, double gain, double pan) {
     ensure(at + mono.size());
@@ -105,7 +109,8 @@ std::vector<float> snare(Rng& rng, double toneHz) {
         double high;
         hp.process(rng.bipolar(), 1800, 0.8, nullptr, &high);
         ph += toneHz / kRate;
-        o[i] = static_cast<float>(high * std::exp(-t * 18) * 0.7 + std::sin(kTau * ph) * std::exp(-t * 30) * 0.5);
+        o[i] = static_cast<float>(high * std::exp(-t * 18) * 0.7 +
+                                  std::sin(kTau * ph) * std::exp(-t * 30) * 0.5);
     }
     return o;
 }
@@ -127,7 +132,8 @@ std::vector<float> clap(Rng& rng) {
     for (size_t i = 0; i < o.size(); ++i) {
         double t = double(i) / kRate, band;
         f.process(rng.bipolar(), 1200, 0.5, &band);
-        double env = std::exp(-std::fmod(t, 0.011) * 300) * (t < 0.033 ? 1 : 0) + (t >= 0.033 ? std::exp(-(t - 0.033) * 20) : 0);
+        double env = std::exp(-std::fmod(t, 0.011) * 300) * (t < 0.033 ? 1 : 0) +
+                     (t >= 0.033 ? std::exp(-(t - 0.033) * 20) : 0);
         o[i] = static_cast<float>(band * env * 0.8);
     }
     return o;
@@ -154,7 +160,7 @@ std::vector<float> bass(double hz, double dur, double brightness, bool square) {
         if (ph >= 1) ph -= 1;
         sub += dt;
         double src = square ? (ph < 0.5 ? 0.7 : -0.7) : polyBlepSaw(ph, dt);
-        double cut = (200 + 1400 * brightness * std::exp(-t * 9)) ;
+        double cut = (200 + 1400 * brightness * std::exp(-t * 9));
         double v = b.process(a.process(src, cut, 0.7), cut * 1.5, 0.9);
         v += std::sin(kTau * sub) * 0.5;
         double env = std::min(1.0, t * 300) * (t < dur ? 1.0 : std::exp(-(t - dur) * 80));
@@ -200,7 +206,8 @@ std::vector<float> voice(double hz, double prevHz, double dur, double f1, double
         if (ph >= 1) ph -= 1;
         ph2 += dt * 0.5;
         if (ph2 >= 1) ph2 -= 1;
-        double env = std::min(1.0, t / 0.015) * (t < dur ? 1.0 - 0.15 * std::min(1.0, t / 0.6) : std::exp(-(t - dur) * 45) * 0.85);
+        double env = std::min(1.0, t / 0.015) *
+                     (t < dur ? 1.0 - 0.15 * std::min(1.0, t / 0.6) : std::exp(-(t - dur) * 45) * 0.85);
         double v;
         if (chip) {
             v = (ph < 0.25 ? 0.6 : -0.2) + (ph2 < 0.5 ? 0.1 : -0.1);
@@ -213,6 +220,17 @@ std::vector<float> voice(double hz, double prevHz, double dur, double f1, double
             v = b1 * 0.9 + b2 * 0.55 + src * 0.08;
         }
         o[i] = static_cast<float>(v * env * 0.55);
+    }
+    // A consonant at the start of each syllable: a short burst of bright noise.
+    std::uint32_t seed = static_cast<std::uint32_t>(hz * 1000) | 1u;
+    double prev = 0;
+    for (size_t i = 0; i < o.size() && i < static_cast<size_t>(0.018 * kRate); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        double n = (seed >> 8) / double(1u << 24) * 2 - 1;
+        double hp = n - prev;
+        prev = n;
+        double t = double(i) / kRate;
+        o[i] += static_cast<float>(hp * 0.22 * std::exp(-t * 160) * (chip ? 0.3 : 1.0));
     }
     return o;
 }

@@ -50,10 +50,12 @@ std::vector<float> bass(double hz, double dur, double brightness = 1.0, bool squ
 std::vector<float> pad(const std::vector<double>& hz, double dur, double brightness = 1.0);
 // The singing lead: a buzzy source through two formant resonances, with vibrato
 // and a short glide from the previous pitch (prevHz 0 means none).
-std::vector<float> voice(double hz, double prevHz, double dur, double formant1, double formant2, bool chip = false);
+std::vector<float> voice(double hz, double prevHz, double dur, double formant1, double formant2,
+                         bool chip = false);
 std::vector<float> pluck(double hz, double dur, double brightness = 1.0);
 std::vector<float> noiseSweep(Rng& rng, double dur, double f0, double f1);
-std::vector<float> tone(double hz0, double hz1, double dur, double shape /*0 sine .. 1 square*/, double decay);
+std::vector<float> tone(double hz0, double hz1, double dur, double shape /*0 sine .. 1 square*/,
+                        double decay);
 
 // Encodes interleaved-free stereo into Ogg Vorbis; serial fixes the stream id so
 // that the bytes are the same on every run.

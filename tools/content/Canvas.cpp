@@ -72,9 +72,15 @@ Xform Xform::then(const Xform& o) const {
     r.f = o.b * e + o.d * f + o.f;
     return r;
 }
-Xform Xform::translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
-Xform Xform::scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-Xform Xform::rotate(double r) { return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0}; }
+Xform Xform::translate(double x, double y) {
+    return {1, 0, 0, 1, x, y};
+}
+Xform Xform::scale(double sx, double sy) {
+    return {sx, 0, 0, sy, 0, 0};
+}
+Xform Xform::rotate(double r) {
+    return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
+}
 
 Paint solid(Rgba c) {
     return [c](double, double) { return c; };
@@ -242,7 +248,9 @@ Contour starPoints(Pt c, double outer, double inner, int points, double rot) {
     return pts;
 }
 
-void Canvas::ellipse(Pt c, double rx, double ry, const Paint& p) { fill(ellipsePoints(c, rx, ry), p); }
+void Canvas::ellipse(Pt c, double rx, double ry, const Paint& p) {
+    fill(ellipsePoints(c, rx, ry), p);
+}
 
 void Canvas::rect(double x, double y, double w, double h, const Paint& p) {
     fill(Contour{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, p);
@@ -257,7 +265,8 @@ void Canvas::stroke(const Contour& line, double width, Rgba colour, bool closed)
     size_t n = line.size();
     if (n == 0) return;
     size_t segs = closed ? n : n - 1;
-    for (size_t i = 0; i < segs; ++i) parts.push_back(oriented(capsule(line[i], line[(i + 1) % n], width, width)));
+    for (size_t i = 0; i < segs; ++i)
+        parts.push_back(oriented(capsule(line[i], line[(i + 1) % n], width, width)));
     if (n == 1) parts.push_back(oriented(ellipsePoints(line[0], width / 2, width / 2)));
     fill(parts, solid(colour));
 }
@@ -300,7 +309,8 @@ Canvas Canvas::scaledSmooth(int nw, int nh) const {
             double x0 = x * sx, x1 = (x + 1) * sx, y0 = y * sy, y1 = (y + 1) * sy;
             double acc[4] = {0, 0, 0, 0}, wsum = 0;
             for (int yy = static_cast<int>(y0); yy < std::min(h_, static_cast<int>(std::ceil(y1))); ++yy)
-                for (int xx = static_cast<int>(x0); xx < std::min(w_, static_cast<int>(std::ceil(x1))); ++xx) {
+                for (int xx = static_cast<int>(x0); xx < std::min(w_, static_cast<int>(std::ceil(x1)));
+                     ++xx) {
                     double wx = std::min(x1, xx + 1.0) - std::max(x0, static_cast<double>(xx));
                     double wy = std::min(y1, yy + 1.0) - std::max(y0, static_cast<double>(yy));
                     double wgt = std::max(0.0, wx) * std::max(0.0, wy);

@@ -29,7 +29,8 @@ void addDataJobs(std::vector<Job>& jobs, const std::string& contentDir) {
     std::vector<std::string> chars = listFiles(contentDir + "/characters", ".txt");
     std::vector<std::string> stages = listFiles(contentDir + "/stages", ".txt");
     jobs.push_back({"lists", {}, [chars, stages](JobContext& ctx) {
-                        // The editors offer these; the player, opponent and spectator of the first song come first.
+                        // The editors offer these; the player, opponent and spectator of the first song come
+                        // first.
                         std::vector<std::string> order = {"bf", "dad", "gf"};
                         for (const auto& c : chars) {
                             std::string id = c.substr(0, c.size() - 4);

@@ -24,10 +24,14 @@ std::vector<Skin> skins() {
         {"", lanes, parseColor("#1b1030"), 0},
         {"HURT", [](int) { return parseColor("#3a2a44"); }, parseColor("#ff2a4a"), 1},
         {"GOLD", [](int) { return parseColor("#ffc933"); }, parseColor("#6b3d00"), 2},
-        {"VESK", [](int l) { return mix(laneColour(l), parseColor("#ff8a2a"), 0.45); }, parseColor("#3b1600"), 3},
-        {"BRUMEL", [](int l) { return mix(laneColour(l), parseColor("#6a9a3a"), 0.5); }, parseColor("#1d2a0c"), 4},
-        {"HALVEK", [](int l) { return mix(laneColour(l), parseColor("#b0b8c8"), 0.55); }, parseColor("#101622"), 5},
-        {"OMBRI", [](int l) { return mix(laneColour(l), parseColor("#2a1a4a"), 0.5); }, parseColor("#e0d0ff"), 6},
+        {"VESK", [](int l) { return mix(laneColour(l), parseColor("#ff8a2a"), 0.45); }, parseColor("#3b1600"),
+         3},
+        {"BRUMEL", [](int l) { return mix(laneColour(l), parseColor("#6a9a3a"), 0.5); },
+         parseColor("#1d2a0c"), 4},
+        {"HALVEK", [](int l) { return mix(laneColour(l), parseColor("#b0b8c8"), 0.55); },
+         parseColor("#101622"), 5},
+        {"OMBRI", [](int l) { return mix(laneColour(l), parseColor("#2a1a4a"), 0.5); }, parseColor("#e0d0ff"),
+         6},
     };
 }
 
@@ -37,14 +41,29 @@ void drawMark(Canvas& c, double cx, double cy, double s, int mark, Rgba col) {
             c.stroke({{cx - 18 * s, cy - 18 * s}, {cx + 18 * s, cy + 18 * s}}, 10 * s, col);
             c.stroke({{cx + 18 * s, cy - 18 * s}, {cx - 18 * s, cy + 18 * s}}, 10 * s, col);
             break;
-        case 2: c.polygon(starPoints({cx, cy}, 24 * s, 10 * s, 5), col); break;
-        case 3: c.stroke(ellipsePoints({cx, cy}, 16 * s, 16 * s), 7 * s, col, true); break;
-        case 4: c.ellipse({cx, cy}, 12 * s, 12 * s, col); break;
-        case 5: c.polygon({{cx + 4 * s, cy - 24 * s}, {cx - 12 * s, cy + 4 * s}, {cx, cy + 4 * s}, {cx - 4 * s, cy + 24 * s},
-                           {cx + 12 * s, cy - 4 * s}, {cx, cy - 4 * s}}, col);
+        case 2:
+            c.polygon(starPoints({cx, cy}, 24 * s, 10 * s, 5), col);
             break;
-        case 6: c.polygon({{cx, cy - 20 * s}, {cx + 14 * s, cy}, {cx, cy + 20 * s}, {cx - 14 * s, cy}}, col); break;
-        default: break;
+        case 3:
+            c.stroke(ellipsePoints({cx, cy}, 16 * s, 16 * s), 7 * s, col, true);
+            break;
+        case 4:
+            c.ellipse({cx, cy}, 12 * s, 12 * s, col);
+            break;
+        case 5:
+            c.polygon({{cx + 4 * s, cy - 24 * s},
+                       {cx - 12 * s, cy + 4 * s},
+                       {cx, cy + 4 * s},
+                       {cx - 4 * s, cy + 24 * s},
+                       {cx + 12 * s, cy - 4 * s},
+                       {cx, cy - 4 * s}},
+                      col);
+            break;
+        case 6:
+            c.polygon({{cx, cy - 20 * s}, {cx + 14 * s, cy}, {cx, cy + 20 * s}, {cx - 14 * s, cy}}, col);
+            break;
+        default:
+            break;
     }
 }
 
@@ -81,15 +100,16 @@ Canvas receptor(int lane, int kind, int frame, int frames, const Skin& sk) {
         drawArrow(c, cx, cy, 140, laneRotation(lane), grey, parseColor("#232a36"), 7, 0.2);
     } else if (kind == 1) {
         Rgba col = mix(sk.body(lane), grey, 0.45);
-        drawArrow(c, cx, cy, 140 * (0.9 - 0.04 * t), laneRotation(lane), shade(col, 0.85), parseColor("#232a36"), 7, 0.1);
+        drawArrow(c, cx, cy, 140 * (0.9 - 0.04 * t), laneRotation(lane), shade(col, 0.85),
+                  parseColor("#232a36"), 7, 0.1);
     } else {
         Rgba glow = shade(sk.body(lane), 1.5);
         glow.a = 0.55 * (1 - 0.5 * t);
         Rgba clear = glow;
         clear.a = 0;
         c.ellipse({cx, cy}, 105, 105, radial({cx, cy}, 105, glow, clear));
-        drawArrow(c, cx, cy, 140 * (1.04 - 0.04 * t), laneRotation(lane), shade(sk.body(lane), 1.15), parseColor("#ffffff"),
-                  6, 0.5);
+        drawArrow(c, cx, cy, 140 * (1.04 - 0.04 * t), laneRotation(lane), shade(sk.body(lane), 1.15),
+                  parseColor("#ffffff"), 6, 0.5);
     }
     return c;
 }
@@ -108,8 +128,9 @@ Canvas splashFrame(Rgba col, int variant, int frame, int frames) {
         double r0 = 30 + 70 * t, r1 = r0 + 50 * (1 - t) + 10;
         Rgba rc = shade(col, 1.6);
         rc.a = 1 - t;
-        c.stroke({{cx + r0 * std::cos(a), cy + r0 * std::sin(a)}, {cx + r1 * std::cos(a), cy + r1 * std::sin(a)}},
-                 10 * (1 - t) + 2, rc);
+        c.stroke(
+            {{cx + r0 * std::cos(a), cy + r0 * std::sin(a)}, {cx + r1 * std::cos(a), cy + r1 * std::sin(a)}},
+            10 * (1 - t) + 2, rc);
     }
     Rgba core = shade(col, 1.8);
     core.a = std::max(0.0, 0.8 - t);
@@ -120,7 +141,8 @@ Canvas splashFrame(Rgba col, int variant, int frame, int frames) {
 void writeNoteSkin(JobContext& ctx, const Skin& sk) {
     Atlas a;
     // A note head first: receptors and notes size themselves from the first frame.
-    for (int lane : {2, 3, 1, 0}) a.add(frameName(std::string(kLaneColourNames[lane]) + "0", 0), noteHead(sk, lane));
+    for (int lane : {2, 3, 1, 0})
+        a.add(frameName(std::string(kLaneColourNames[lane]) + "0", 0), noteHead(sk, lane));
     static const char* ends[4] = {"pruple end hold", "blue hold end", "green hold end", "red hold end"};
     for (int lane = 0; lane < 4; ++lane) {
         a.add(frameName(ends[lane], 0), holdPiece(sk, lane, true));
@@ -144,7 +166,8 @@ void writeSplashes(JobContext& ctx, const Skin& sk, const std::string& key) {
         for (int lane = 0; lane < 4; ++lane) {
             std::vector<Canvas> frames;
             for (int f = 0; f < 5; ++f) frames.push_back(splashFrame(sk.body(lane), variant, f, 5));
-            a.addAnim("note splash " + std::string(kLaneColourNames[lane]) + " " + std::to_string(variant), frames);
+            a.addAnim("note splash " + std::string(kLaneColourNames[lane]) + " " + std::to_string(variant),
+                      frames);
         }
     a.write(ctx, "default", "images/" + key);
 }
@@ -159,7 +182,8 @@ void writePixelSkin(JobContext& ctx, const Skin& sk) {
         drawArrow(big, cell * 4.0, cell * 4.0, size * 8, laneRotation(col), body, outline, 8, 0.3);
         Canvas small = big.scaledSmooth(cell, cell);
         // Hard pixel edges: snap alpha to on/off.
-        for (size_t i = 3; i < small.pixels().size(); i += 4) small.pixels()[i] = small.pixels()[i] > 110 ? 255 : 0;
+        for (size_t i = 3; i < small.pixels().size(); i += 4)
+            small.pixels()[i] = small.pixels()[i] > 110 ? 255 : 0;
         sheet.draw(small, col * cell, row * cell);
     };
     Rgba grey = parseColor("#a0a8b8"), dark = parseColor("#20202c");
@@ -177,7 +201,8 @@ void writePixelSkin(JobContext& ctx, const Skin& sk) {
         for (int y = 0; y < 6; ++y)
             for (int x = 1; x < 6; ++x) {
                 ends.blendPixel(l * 7 + x, y, x == 2 ? shade(b, 1.4) : b, 1);
-                if (y < 4 || (x > 1 && x < 5)) ends.blendPixel(l * 7 + x, 6 + y, x == 2 ? shade(b, 1.4) : b, 1);
+                if (y < 4 || (x > 1 && x < 5))
+                    ends.blendPixel(l * 7 + x, 6 + y, x == 2 ? shade(b, 1.4) : b, 1);
             }
     }
     ctx.writePng("default", "images/zembo/pixelUI/" + sk.prefix + "NOTE_assetsENDS.png", ends);
@@ -186,19 +211,22 @@ void writePixelSkin(JobContext& ctx, const Skin& sk) {
 }  // namespace
 
 void addNoteJobs(std::vector<Job>& jobs) {
-    static const char* splashKeys[7] = {"noteSplashes",   "HURTnoteSplashes", "GOLDnoteSplashes", "vesk_splashes",
-                                        "brumel_splashes", "halvek_splashes",  "ombri_splashes"};
+    static const char* splashKeys[7] = {"noteSplashes",  "HURTnoteSplashes", "GOLDnoteSplashes",
+                                        "vesk_splashes", "brumel_splashes",  "halvek_splashes",
+                                        "ombri_splashes"};
     auto all = skins();
     for (size_t i = 0; i < all.size(); ++i) {
         Skin sk = all[i];
         std::string key = splashKeys[i];
-        jobs.push_back({"notes-" + (sk.prefix.empty() ? std::string("base") : sk.prefix), {},
+        jobs.push_back({"notes-" + (sk.prefix.empty() ? std::string("base") : sk.prefix),
+                        {},
                         [sk](JobContext& ctx) {
                             writeNoteSkin(ctx, sk);
                             writePixelSkin(ctx, sk);
                         },
                         3});
-        jobs.push_back({"splashes-" + key, {}, [sk, key](JobContext& ctx) { writeSplashes(ctx, sk, key); }, 2});
+        jobs.push_back(
+            {"splashes-" + key, {}, [sk, key](JobContext& ctx) { writeSplashes(ctx, sk, key); }, 2});
     }
 }
 

@@ -57,7 +57,8 @@ std::vector<std::string> listFiles(const std::string& dir, const std::string& ex
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (!e.is_regular_file()) continue;
         std::string n = e.path().filename().string();
-        if (n.size() > ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0) names.push_back(n);
+        if (n.size() > ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0)
+            names.push_back(n);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -67,8 +68,8 @@ void JobContext::put(const std::string& path, const std::vector<std::uint8_t>& b
     writeFileIfChanged(out_ + "/" + path, bytes);
 }
 
-void JobContext::write(const std::string& library, const std::string& file, const std::vector<std::uint8_t>& bytes,
-                       const std::string& type) {
+void JobContext::write(const std::string& library, const std::string& file,
+                       const std::vector<std::uint8_t>& bytes, const std::string& type) {
     Output o{library, libraryRoot(library) + file, type};
     put(o.path, bytes);
     outputs.push_back(o);
@@ -83,7 +84,8 @@ void JobContext::writePng(const std::string& library, const std::string& file, c
     write(library, file, encodePng(c), "IMAGE");
 }
 
-void JobContext::writeLoose(const std::string& path, const std::vector<std::uint8_t>& bytes, const std::string& type) {
+void JobContext::writeLoose(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                            const std::string& type) {
     put(path, bytes);
     outputs.push_back({"default", path, type});
 }

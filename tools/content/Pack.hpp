@@ -23,7 +23,8 @@ std::string libraryRoot(const std::string& library);
 
 class JobContext {
 public:
-    JobContext(std::string outRoot, std::string sourceRoot) : out_(std::move(outRoot)), src_(std::move(sourceRoot)) {}
+    JobContext(std::string outRoot, std::string sourceRoot)
+        : out_(std::move(outRoot)), src_(std::move(sourceRoot)) {}
     // file is relative to the library root ("images/x.png").
     void write(const std::string& library, const std::string& file, const std::vector<std::uint8_t>& bytes,
                const std::string& type);

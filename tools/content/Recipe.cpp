@@ -13,7 +13,8 @@ Recipe Recipe::parse(const std::string& text, const std::string& source) {
     while (std::getline(in, line)) {
         auto hash = line.find('#');
         // '#' inside a colour value ("#aabbcc") follows a blank; a comment starts a line or follows "  #".
-        if (hash != std::string::npos && (hash == 0 || line.compare(hash, 2, "# ") == 0)) line = line.substr(0, hash);
+        if (hash != std::string::npos && (hash == 0 || line.compare(hash, 2, "# ") == 0))
+            line = line.substr(0, hash);
         std::istringstream ls(line);
         std::string key, v;
         if (!(ls >> key)) continue;

@@ -9,7 +9,9 @@
 
 namespace content {
 
-bool Part::has(const std::string& f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
+bool Part::has(const std::string& f) const {
+    return std::find(flags.begin(), flags.end(), f) != flags.end();
+}
 
 namespace {
 
@@ -46,8 +48,8 @@ int noteNameToMidi(const std::string& n) {
 
 const std::vector<int>& modeSteps(const std::string& mode) {
     static const std::map<std::string, std::vector<int>> modes = {
-        {"major", {0, 2, 4, 5, 7, 9, 11}},      {"minor", {0, 2, 3, 5, 7, 8, 10}},
-        {"dorian", {0, 2, 3, 5, 7, 9, 10}},     {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
+        {"major", {0, 2, 4, 5, 7, 9, 11}},    {"minor", {0, 2, 3, 5, 7, 8, 10}},
+        {"dorian", {0, 2, 3, 5, 7, 9, 10}},   {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
         {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
     };
     auto it = modes.find(mode);
@@ -89,30 +91,44 @@ Score parseScore(const std::string& text, const std::string& src) {
             if (t.empty()) continue;
             const std::string& k = t[0];
             auto need = [&](size_t n) {
-                if (t.size() < n) throw std::runtime_error("\"" + k + "\" needs " + std::to_string(n - 1) + " values");
+                if (t.size() < n)
+                    throw std::runtime_error("\"" + k + "\" needs " + std::to_string(n - 1) + " values");
             };
             if (k == "song") {
                 need(2);
                 s.song = t[1];
                 for (size_t i = 2; i < t.size(); ++i) s.song += " " + t[i];
-            }
-            else if (k == "bpm") need(2), s.bpm = num(t[1]);
-            else if (k == "key") need(3), s.root = noteNameToMidi(t[1]), s.mode = t[2], modeSteps(s.mode);
-            else if (k == "seed") need(2), s.seed = static_cast<std::uint64_t>(num(t[1]));
+            } else if (k == "bpm")
+                need(2), s.bpm = num(t[1]);
+            else if (k == "key")
+                need(3), s.root = noteNameToMidi(t[1]), s.mode = t[2], modeSteps(s.mode);
+            else if (k == "seed")
+                need(2), s.seed = static_cast<std::uint64_t>(num(t[1]));
             else if (k == "speed") {
                 need(4);
                 for (int i = 0; i < 3; ++i) s.speed[i] = num(t[1 + i]);
-            } else if (k == "player1") need(2), s.player1 = t[1];
-            else if (k == "player2") need(2), s.player2 = t[1];
-            else if (k == "player3") need(2), s.player3 = t[1];
-            else if (k == "stage") need(2), s.stage = t[1], s.hasStage = true;
-            else if (k == "arrowSkin") need(2), s.arrowSkin = t[1];
-            else if (k == "splashSkin") need(2), s.splashSkin = t[1];
-            else if (k == "timbre") need(2), s.timbre = t[1];
-            else if (k == "kit") need(2), s.kit = t[1];
-            else if (k == "events") need(2), s.eventsFile = t[1] == "file";
-            else if (k == "form") s.form.assign(t.begin() + 1, t.end());
-            else if (k == "tempo") need(3), s.tempo[static_cast<int>(num(t[1]))] = num(t[2]);
+            } else if (k == "player1")
+                need(2), s.player1 = t[1];
+            else if (k == "player2")
+                need(2), s.player2 = t[1];
+            else if (k == "player3")
+                need(2), s.player3 = t[1];
+            else if (k == "stage")
+                need(2), s.stage = t[1], s.hasStage = true;
+            else if (k == "arrowSkin")
+                need(2), s.arrowSkin = t[1];
+            else if (k == "splashSkin")
+                need(2), s.splashSkin = t[1];
+            else if (k == "timbre")
+                need(2), s.timbre = t[1];
+            else if (k == "kit")
+                need(2), s.kit = t[1];
+            else if (k == "events")
+                need(2), s.eventsFile = t[1] == "file";
+            else if (k == "form")
+                s.form.assign(t.begin() + 1, t.end());
+            else if (k == "tempo")
+                need(3), s.tempo[static_cast<int>(num(t[1]))] = num(t[2]);
             else if (k == "event") {
                 need(4);
                 ScoreEvent e;
@@ -132,7 +148,8 @@ Score parseScore(const std::string& text, const std::string& src) {
                         if (i + 1 >= t.size()) throw std::runtime_error("\"" + key + "\" needs a value");
                         return t[++i];
                     };
-                    if (key == "bars") p.bars = static_cast<int>(num(value()));
+                    if (key == "bars")
+                        p.bars = static_cast<int>(num(value()));
                     else if (key == "chords") {
                         p.chords.clear();
                         while (i + 1 < t.size() && std::isdigit(static_cast<unsigned char>(t[i + 1][0])))
@@ -140,12 +157,18 @@ Score parseScore(const std::string& text, const std::string& src) {
                         if (p.chords.empty()) throw std::runtime_error("chords needs degrees");
                         for (int c : p.chords)
                             if (c < 1 || c > 7) throw std::runtime_error("chord degree out of 1..7");
-                    } else if (key == "drums") p.drums = value();
-                    else if (key == "bass") p.bass = value();
-                    else if (key == "lead") p.lead = value();
-                    else if (key == "sing") p.sing = value();
-                    else if (key == "pad") p.pad = value();
-                    else p.flags.push_back(key);
+                    } else if (key == "drums")
+                        p.drums = value();
+                    else if (key == "bass")
+                        p.bass = value();
+                    else if (key == "lead")
+                        p.lead = value();
+                    else if (key == "sing")
+                        p.sing = value();
+                    else if (key == "pad")
+                        p.pad = value();
+                    else
+                        p.flags.push_back(key);
                 }
                 s.parts[p.name] = p;
             } else
@@ -163,9 +186,12 @@ Score parseScore(const std::string& text, const std::string& src) {
     }
     for (const ScoreEvent& e : s.events)
         if (e.bar < 0 || e.bar >= bars || e.step < 0 || e.step > 15)
-            throw std::runtime_error(src + ": event \"" + e.name + "\" at bar " + std::to_string(e.bar) + " lies outside the song");
+            throw std::runtime_error(src + ": event \"" + e.name + "\" at bar " + std::to_string(e.bar) +
+                                     " lies outside the song");
     for (const auto& [bar, bpm] : s.tempo)
-        if (bar <= 0 || bar >= bars || bpm <= 0) throw std::runtime_error(src + ": tempo change at bar " + std::to_string(bar) + " lies outside the song");
+        if (bar <= 0 || bar >= bars || bpm <= 0)
+            throw std::runtime_error(src + ": tempo change at bar " + std::to_string(bar) +
+                                     " lies outside the song");
     return s;
 }
 
@@ -175,7 +201,9 @@ namespace {
 const std::vector<const char*>& rhythms(const std::string& style) {
     static const std::map<std::string, std::vector<const char*>> r = {
         {"sparse", {"x...x...x...x...", "x.......x...x...", "x...x.......x..."}},
-        {"melody", {"x.x.x...x.x.x...", "x..x..x.x...x...", "x.x.x.x.x...x.x.", "x...x.x.x.x.x...", "x.xx..x.x.x.x..."}},
+        {"melody",
+         {"x.x.x...x.x.x...", "x..x..x.x...x...", "x.x.x.x.x...x.x.", "x...x.x.x.x.x...",
+          "x.xx..x.x.x.x..."}},
         {"stream", {"xxxxxxxxxxxxxxxx", "x.xxx.xxx.xxx.xx", "xxxx.xxxxxxx.xxx", "xx.xxx.xxx.xxxx."}},
         {"holds", {"x...............", "x.......x.......", "x...........x..."}},
         {"chip", {"x.x.x.x.x.x.xx.x", "x.xxx.x.x.xxx.x.", "x..x..x.x.x.x..."}},
@@ -210,10 +238,14 @@ Expanded expand(const Score& s) {
             b.part = &p;
             b.indexInPart = i;
             b.bpm = bpm;
-            if (p.sing == "bf") b.player = true;
-            else if (p.sing == "opp") b.player = false;
-            else if (p.sing == "alt1") b.player = i % 2 == 1;
-            else b.player = (i / 2) % 2 == 1;  // alt: two bars each
+            if (p.sing == "bf")
+                b.player = true;
+            else if (p.sing == "opp")
+                b.player = false;
+            else if (p.sing == "alt1")
+                b.player = i % 2 == 1;
+            else
+                b.player = (i / 2) % 2 == 1;  // alt: two bars each
             b.altAnim = p.has("alt") && !b.player;
             ex.bars.push_back(b);
             step += 16;
@@ -314,7 +346,8 @@ Expanded expand(const Score& s) {
                 }
         }
     }
-    std::stable_sort(ex.lead.begin(), ex.lead.end(), [](const Note& a, const Note& b) { return a.step < b.step; });
+    std::stable_sort(ex.lead.begin(), ex.lead.end(),
+                     [](const Note& a, const Note& b) { return a.step < b.step; });
     return ex;
 }
 

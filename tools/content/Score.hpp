@@ -69,8 +69,8 @@ struct Bar {
 
 struct Expanded {
     std::vector<Bar> bars;
-    std::vector<Note> lead;                        // the sung line, both sides
-    std::vector<double> stepMs;                    // start time of every step, plus one past the end
+    std::vector<Note> lead;      // the sung line, both sides
+    std::vector<double> stepMs;  // start time of every step, plus one past the end
     double lengthMs() const { return stepMs.empty() ? 0 : stepMs.back(); }
     int steps() const { return static_cast<int>(stepMs.size()) - 1; }
 };
@@ -78,7 +78,7 @@ struct Expanded {
 Expanded expand(const Score& s);
 
 // Scale helpers shared by the renderer.
-int scaleNote(const Score& s, int degreeIndex);          // degree index 0 = tonic, 7 = octave
+int scaleNote(const Score& s, int degreeIndex);           // degree index 0 = tonic, 7 = octave
 std::vector<int> chordNotes(const Score& s, int degree);  // triad, MIDI, around the tonic's octave
 
 }  // namespace content

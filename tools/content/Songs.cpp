@@ -21,9 +21,13 @@ std::string songId(const std::string& name) {
     return o;
 }
 
-size_t frameAt(double ms) { return static_cast<size_t>(std::llround(ms * kRate / 1000.0)); }
+size_t frameAt(double ms) {
+    return static_cast<size_t>(std::llround(ms * kRate / 1000.0));
+}
 
-bool on(const char* mask, int k) { return mask[k] == 'x'; }
+bool on(const char* mask, int k) {
+    return mask[k] == 'x';
+}
 
 struct Rendered {
     Stereo inst, voices;
@@ -50,17 +54,25 @@ Rendered render(const Score& s, const Expanded& ex, bool tail) {
         double stepSec = (ex.stepMs[b.firstStep + 1] - ex.stepMs[b.firstStep]) / 1000.0;
         // Drums.
         const char *K = "", *S = "", *H = "", *O = "";
-        if (p.drums == "intro") K = "x.......x.......", H = "x.x.x.x.x.x.x.x.";
-        else if (p.drums == "beat") K = "x.....x.x.......", S = "....x.......x...", H = "x.x.x.x.x.x.x.x.";
-        else if (p.drums == "drive") K = "x...x...x...x...", S = "....x.......x...", H = "x.x.x.x.x.x.x.x.", O = "..x...x...x...x.";
-        else if (p.drums == "half") K = "x.........x.....", S = "........x.......", H = "x...x...x...x...";
-        else if (p.drums == "break") H = "x.x.x.x.x.x.x.x.";
-        else if (p.drums != "none") throw std::runtime_error(s.source + ": bad drums \"" + p.drums + "\"");
+        if (p.drums == "intro")
+            K = "x.......x.......", H = "x.x.x.x.x.x.x.x.";
+        else if (p.drums == "beat")
+            K = "x.....x.x.......", S = "....x.......x...", H = "x.x.x.x.x.x.x.x.";
+        else if (p.drums == "drive")
+            K = "x...x...x...x...", S = "....x.......x...", H = "x.x.x.x.x.x.x.x.", O = "..x...x...x...x.";
+        else if (p.drums == "half")
+            K = "x.........x.....", S = "........x.......", H = "x...x...x...x...";
+        else if (p.drums == "break")
+            H = "x.x.x.x.x.x.x.x.";
+        else if (p.drums != "none")
+            throw std::runtime_error(s.source + ": bad drums \"" + p.drums + "\"");
         bool lastOfPart = b.indexInPart == p.bars - 1 && p.drums != "none" && p.drums != "break";
         for (int k = 0; k < 16; ++k) {
             if (*K && on(K, k)) out.inst.add(at(k), kk, 0.85);
             bool fill = lastOfPart && k >= 12;
-            if ((*S && on(S, k)) || fill) out.inst.add(at(k), fill ? sn : (p.drums == "drive" ? cl : sn), fill ? 0.35 + 0.05 * (k - 12) : 0.5, 0.1);
+            if ((*S && on(S, k)) || fill)
+                out.inst.add(at(k), fill ? sn : (p.drums == "drive" ? cl : sn),
+                             fill ? 0.35 + 0.05 * (k - 12) : 0.5, 0.1);
             if (*H && on(H, k)) out.inst.add(at(k), hc, k % 4 == 0 ? 0.28 : 0.2, -0.3);
             if (*O && on(O, k)) out.inst.add(at(k), ho, 0.18, 0.3);
         }
@@ -71,19 +83,28 @@ Rendered render(const Score& s, const Expanded& ex, bool tail) {
         auto bassAt = [&](int k, int len, int note) {
             out.inst.add(at(k), bass(midiToHz(note), len * stepSec * 0.92, chip ? 0.4 : 1.0, chip), 0.42);
         };
-        if (p.bass == "roots") for (int k = 0; k < 16; k += 4) bassAt(k, 4, root);
-        else if (p.bass == "eighths") for (int k = 0; k < 16; k += 2) bassAt(k, 2, root);
-        else if (p.bass == "octaves") for (int k = 0; k < 16; k += 2) bassAt(k, 2, root + (k % 4 == 2 ? 12 : 0));
-        else if (p.bass == "holds") bassAt(0, 8, root), bassAt(8, 8, root);
-        else if (p.bass == "walk") for (int k = 0; k < 16; k += 4) bassAt(k, 4, scaleNote(s, b.chord - 1 + k / 4) - 24);
-        else if (p.bass != "none") throw std::runtime_error(s.source + ": bad bass \"" + p.bass + "\"");
+        if (p.bass == "roots")
+            for (int k = 0; k < 16; k += 4) bassAt(k, 4, root);
+        else if (p.bass == "eighths")
+            for (int k = 0; k < 16; k += 2) bassAt(k, 2, root);
+        else if (p.bass == "octaves")
+            for (int k = 0; k < 16; k += 2) bassAt(k, 2, root + (k % 4 == 2 ? 12 : 0));
+        else if (p.bass == "holds")
+            bassAt(0, 8, root), bassAt(8, 8, root);
+        else if (p.bass == "walk")
+            for (int k = 0; k < 16; k += 4) bassAt(k, 4, scaleNote(s, b.chord - 1 + k / 4) - 24);
+        else if (p.bass != "none")
+            throw std::runtime_error(s.source + ": bad bass \"" + p.bass + "\"");
         // Pad, or a plucked arpeggio.
         std::vector<double> hz;
         for (int n : chordNotes(s, b.chord)) hz.push_back(midiToHz(n));
-        if (p.pad == "on") out.inst.add(at(0), pad(hz, 16 * stepSec, chip ? 0.2 : 0.8), 0.55, 0.0);
+        if (p.pad == "on")
+            out.inst.add(at(0), pad(hz, 16 * stepSec, chip ? 0.2 : 0.8), 0.55, 0.0);
         else if (p.pad == "arp")
-            for (int k = 0; k < 16; k += 2) out.inst.add(at(k), pluck(hz[(k / 2) % 3] * 2, stepSec * 2, 0.8), 0.3, (k % 4 ? 0.4 : -0.4));
-        else if (p.pad != "none") throw std::runtime_error(s.source + ": bad pad \"" + p.pad + "\"");
+            for (int k = 0; k < 16; k += 2)
+                out.inst.add(at(k), pluck(hz[(k / 2) % 3] * 2, stepSec * 2, 0.8), 0.3, (k % 4 ? 0.4 : -0.4));
+        else if (p.pad != "none")
+            throw std::runtime_error(s.source + ": bad pad \"" + p.pad + "\"");
     }
     // The sung line. The opponent and the player have their own vowels.
     double prevHz[2] = {0, 0};
@@ -92,11 +113,13 @@ Rendered render(const Score& s, const Expanded& ex, bool tail) {
         if (!n.audible) continue;
         int side = n.player ? 1 : 0;
         double hz = midiToHz(n.pitch);
-        double dur = (ex.stepMs[std::min<int>(n.step + n.length, ex.steps())] - ex.stepMs[n.step]) / 1000.0 * 0.9;
+        double dur =
+            (ex.stepMs[std::min<int>(n.step + n.length, ex.steps())] - ex.stepMs[n.step]) / 1000.0 * 0.85 -
+            0.012;
         double glideFrom = prevEnd[side] == n.step ? prevHz[side] : 0;
         double f1 = side ? 780 : 520, f2 = side ? 1300 : 950;
-        out.voices.add(frameAt(ex.stepMs[n.step]), voice(hz, glideFrom, dur, f1, f2, s.timbre == "chip"), 0.62,
-                       side ? 0.15 : -0.15);
+        out.voices.add(frameAt(ex.stepMs[n.step]), voice(hz, glideFrom, dur, f1, f2, s.timbre == "chip"),
+                       0.62, side ? 0.15 : -0.15);
         prevHz[side] = hz;
         prevEnd[side] = n.step + n.length;
     }
@@ -121,15 +144,18 @@ std::string chartJson(const Score& s, const Expanded& ex, int difficulty, bool e
         std::vector<std::string> entries;
         if (!eventsOnly) {
             for (const Note& n : ex.lead) {
-                if (n.step < b.firstStep || n.step >= b.firstStep + 16 || n.minDifficulty > difficulty) continue;
+                if (n.step < b.firstStep || n.step >= b.firstStep + 16 || n.minDifficulty > difficulty)
+                    continue;
                 double sustain = 0;
                 if (n.length >= 3) sustain = ex.stepMs[n.step + n.length - 1] - ex.stepMs[n.step];
-                entries.push_back(jsonArray({jsonNum(ex.stepMs[n.step]), std::to_string(n.lane), jsonNum(sustain), jsonStr(n.type)}));
+                entries.push_back(jsonArray(
+                    {jsonNum(ex.stepMs[n.step]), std::to_string(n.lane), jsonNum(sustain), jsonStr(n.type)}));
             }
         }
         if (eventsOnly || !s.eventsFile)
             for (const ScoreEvent& e : s.events)
-                if (e.bar == static_cast<int>(bi)) entries.push_back(eventEntry(ex.stepMs[b.firstStep + e.step], e));
+                if (e.bar == static_cast<int>(bi))
+                    entries.push_back(eventEntry(ex.stepMs[b.firstStep + e.step], e));
         bool change = !eventsOnly && b.bpm != prevBpm;
         prevBpm = b.bpm;
         JsonObject sec;
@@ -170,32 +196,41 @@ int serialOf(const std::string& name) {
 void addSongJobs(std::vector<Job>& jobs, const std::string& contentDir) {
     for (const std::string& file : listFiles(contentDir + "/songs", ".score")) {
         std::string rel = "songs/" + file;
-        jobs.push_back({"song-" + file, {rel},
+        jobs.push_back({"song-" + file,
+                        {rel},
                         [rel](JobContext& ctx) {
                             Score s = parseScore(ctx.readSource(rel), rel);
                             Expanded ex = expand(s);
                             std::string id = songId(s.song);
                             Rendered r = render(s, ex, true);
-                            ctx.write("songs", id + "/Inst.ogg", encodeOgg(r.inst, 0.2, serialOf(id + "/Inst")), "MUSIC");
-                            ctx.write("songs", id + "/Voices.ogg", encodeOgg(r.voices, 0.2, serialOf(id + "/Voices")), "MUSIC");
+                            ctx.write("songs", id + "/Inst.ogg",
+                                      encodeOgg(r.inst, 0.2, serialOf(id + "/Inst")), "MUSIC");
+                            ctx.write("songs", id + "/Voices.ogg",
+                                      encodeOgg(r.voices, 0.2, serialOf(id + "/Voices")), "MUSIC");
                             static const char* suffix[3] = {"-easy", "", "-hard"};
                             for (int d = 0; d < 3; ++d)
-                                ctx.writeText("default", "data/" + id + "/" + id + suffix[d] + ".json", chartJson(s, ex, d, false));
-                            if (s.eventsFile) ctx.writeText("default", "data/" + id + "/events.json", chartJson(s, ex, 1, true));
+                                ctx.writeText("default", "data/" + id + "/" + id + suffix[d] + ".json",
+                                              chartJson(s, ex, d, false));
+                            if (s.eventsFile)
+                                ctx.writeText("default", "data/" + id + "/events.json",
+                                              chartJson(s, ex, 1, true));
                             // The chart the play state falls back on when it is entered without one.
-                            if (id == "tutorial") ctx.writeText("default", "data/tutorial.json", chartJson(s, ex, 1, false));
+                            if (id == "tutorial")
+                                ctx.writeText("default", "data/tutorial.json", chartJson(s, ex, 1, false));
                         },
                         10});
     }
     for (const std::string& file : listFiles(contentDir + "/music", ".score")) {
         std::string rel = "music/" + file;
         std::string name = file.substr(0, file.size() - 6);
-        jobs.push_back({"music-" + name, {rel},
+        jobs.push_back({"music-" + name,
+                        {rel},
                         [rel, name](JobContext& ctx) {
                             // "variants A B" makes name_A .. name_B, each in another key with another tune.
                             std::string text = ctx.readSource(rel);
                             int first = -1, last = -1;
-                            if (auto at = text.find("variants "); at != std::string::npos && (at == 0 || text[at - 1] == '\n')) {
+                            if (auto at = text.find("variants ");
+                                at != std::string::npos && (at == 0 || text[at - 1] == '\n')) {
                                 size_t end = text.find('\n', at);
                                 std::sscanf(text.c_str() + at, "variants %d %d", &first, &last);
                                 text.erase(at, end == std::string::npos ? std::string::npos : end - at);
@@ -215,7 +250,8 @@ void addSongJobs(std::vector<Job>& jobs, const std::string& contentDir) {
                                 size_t n = frameAt(ex.lengthMs());
                                 r.inst.addStereo(0, r.voices, 0.8);
                                 r.inst.l.resize(n), r.inst.r.resize(n);
-                                ctx.write("default", "music/" + out + ".ogg", encodeOgg(r.inst, 0.2, serialOf(out)), "MUSIC");
+                                ctx.write("default", "music/" + out + ".ogg",
+                                          encodeOgg(r.inst, 0.2, serialOf(out)), "MUSIC");
                             }
                         },
                         4});

@@ -29,7 +29,8 @@ Stereo syllable(const std::vector<double>& notes, double each, double f1, double
 Stereo chord(const std::vector<int>& notes, double dur, double gain, bool chip) {
     Stereo o;
     for (size_t i = 0; i < notes.size(); ++i) {
-        auto s = chip ? tone(midiToHz(notes[i]), midiToHz(notes[i]), dur, 1.0, 3) : pluck(midiToHz(notes[i]), dur, 0.9);
+        auto s = chip ? tone(midiToHz(notes[i]), midiToHz(notes[i]), dur, 1.0, 3)
+                      : pluck(midiToHz(notes[i]), dur, 0.9);
         o.add(static_cast<size_t>(i * 0.03 * kRate), s, gain, (i % 2 ? 0.3 : -0.3));
     }
     return o;
@@ -68,18 +69,22 @@ void countdown(JobContext& ctx) {
 void gameplay(JobContext& ctx) {
     Rng rng(99);
     for (int i = 1; i <= 3; ++i)
-        write(ctx, "shared", "missnote" + std::to_string(i), mono(tone(220.0 - i * 20, 90.0 - i * 8, 0.22, 0.7, 9)), 0.8);
+        write(ctx, "shared", "missnote" + std::to_string(i),
+              mono(tone(220.0 - i * 20, 90.0 - i * 8, 0.22, 0.7, 9)), 0.8);
     write(ctx, "shared", "zrk_loss_sfx", seq({mono(tone(330, 110, 0.5, 0.6, 3)), mono(kick(1.2))}));
     write(ctx, "shared", "vesk_loss_sfx", seq({mono(tone(440, 140, 0.6, 0.3, 2)), mono(snare(rng))}));
-    write(ctx, "shared", "drisk_loss_sfx", seq({mono(noiseSweep(rng, 0.5, 3000, 200)), mono(tone(180, 60, 0.5, 0.8, 3))}));
+    write(ctx, "shared", "drisk_loss_sfx",
+          seq({mono(noiseSweep(rng, 0.5, 3000, 200)), mono(tone(180, 60, 0.5, 0.8, 3))}));
     write(ctx, "shared", "boxing_bell", mono(tone(1250, 1240, 1.2, 0.15, 3.5)));
-    write(ctx, "shared", "Lights_Shut_off", seq({mono(tone(90, 60, 0.08, 1.0, 10)), mono(noiseSweep(rng, 0.3, 1200, 300))}));
+    write(ctx, "shared", "Lights_Shut_off",
+          seq({mono(tone(90, 60, 0.08, 1.0, 10)), mono(noiseSweep(rng, 0.3, 1200, 300))}));
     write(ctx, "shared", "thunder_1", mono(noiseSweep(rng, 2.0, 400, 60)), 1.4);
     write(ctx, "shared", "thunder_2", mono(noiseSweep(rng, 2.4, 300, 50)), 1.4);
     write(ctx, "shared", "carPass0", mono(noiseSweep(rng, 1.4, 300, 1800)));
     write(ctx, "shared", "carPass1", mono(noiseSweep(rng, 1.1, 400, 2200)));
     write(ctx, "shared", "dancerdeath", mono(tone(600, 100, 0.4, 0.5, 6)));
-    write(ctx, "shared", "train_passes", seq({mono(noiseSweep(rng, 4.7, 100, 900)), mono(noiseSweep(rng, 3.0, 900, 100))}));
+    write(ctx, "shared", "train_passes",
+          seq({mono(noiseSweep(rng, 4.7, 100, 900)), mono(noiseSweep(rng, 3.0, 900, 100))}));
 }
 
 void menu(JobContext& ctx) {
@@ -88,7 +93,8 @@ void menu(JobContext& ctx) {
     write(ctx, "default", "cancelMenu", mono(tone(440, 300, 0.15, 0.4, 12)), 0.7);
     write(ctx, "default", "dialogue", mono(tone(700, 720, 0.05, 0.6, 40)), 0.5);
     write(ctx, "default", "dialogueClose", mono(tone(600, 300, 0.12, 0.5, 15)), 0.6);
-    write(ctx, "default", "Incorrect", seq({mono(tone(300, 280, 0.12, 0.8, 8)), mono(tone(220, 200, 0.2, 0.8, 6))}), 0.6);
+    write(ctx, "default", "Incorrect",
+          seq({mono(tone(300, 280, 0.12, 0.8, 8)), mono(tone(220, 200, 0.2, 0.8, 6))}), 0.6);
     write(ctx, "default", "pixelText", mono(tone(900, 900, 0.04, 1.0, 50)), 0.5);
     write(ctx, "default", "ChartingTick", mono(tone(1800, 1800, 0.03, 0.2, 90)), 0.6);
     write(ctx, "default", "Metronome_Tick", mono(tone(1400, 1400, 0.04, 0.1, 80)), 0.6);

@@ -3,6 +3,7 @@
 // an "anim" layer is painted once per frame and packed as an atlas. Stages
 // that the play state does not build in code get a stage script that places
 // their layers.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -78,7 +79,9 @@ StageRecipe parseStage(const std::string& id, const std::string& text, const std
         auto t = split(line);
         if (t.empty()) continue;
         auto need = [&](size_t n) {
-            if (t.size() < n) throw std::runtime_error(src + ":" + std::to_string(no) + ": \"" + t[0] + "\" needs more values");
+            if (t.size() < n)
+                throw std::runtime_error(src + ":" + std::to_string(no) + ": \"" + t[0] +
+                                         "\" needs more values");
         };
         if (t[0] == "layer" || t[0] == "anim") {
             Layer l;
@@ -92,24 +95,38 @@ StageRecipe parseStage(const std::string& id, const std::string& text, const std
             l.h = static_cast<int>(d(t[i++]));
             // Optional placement: at X Y scroll SX SY [scale S] [front]
             while (i < t.size()) {
-                if (t[i] == "at" && i + 2 < t.size()) l.placed = true, l.x = d(t[i + 1]), l.y = d(t[i + 2]), i += 3;
-                else if (t[i] == "scroll" && i + 2 < t.size()) l.sx = d(t[i + 1]), l.sy = d(t[i + 2]), i += 3;
-                else if (t[i] == "scale" && i + 1 < t.size()) l.scale = d(t[i + 1]), i += 2;
-                else if (t[i] == "front") l.front = true, ++i;
-                else throw std::runtime_error(src + ":" + std::to_string(no) + ": unknown layer option \"" + t[i] + "\"");
+                if (t[i] == "at" && i + 2 < t.size())
+                    l.placed = true, l.x = d(t[i + 1]), l.y = d(t[i + 2]), i += 3;
+                else if (t[i] == "scroll" && i + 2 < t.size())
+                    l.sx = d(t[i + 1]), l.sy = d(t[i + 2]), i += 3;
+                else if (t[i] == "scale" && i + 1 < t.size())
+                    l.scale = d(t[i + 1]), i += 2;
+                else if (t[i] == "front")
+                    l.front = true, ++i;
+                else
+                    throw std::runtime_error(src + ":" + std::to_string(no) + ": unknown layer option \"" +
+                                             t[i] + "\"");
             }
             s.layers.push_back(l);
-        } else if (!s.layers.empty() && t[0] != "directory" && t[0] != "zoom" && t[0] != "pixel" && t[0] != "boyfriend" &&
-                   t[0] != "girlfriend" && t[0] != "opponent" && t[0] != "library") {
+        } else if (!s.layers.empty() && t[0] != "directory" && t[0] != "zoom" && t[0] != "pixel" &&
+                   t[0] != "boyfriend" && t[0] != "girlfriend" && t[0] != "opponent" && t[0] != "library") {
             s.layers.back().commands.push_back(t);
-        } else if (t[0] == "directory") need(2), s.directory = t[1];
-        else if (t[0] == "library") need(2), s.library = t[1];
-        else if (t[0] == "zoom") need(2), s.zoom = d(t[1]);
-        else if (t[0] == "pixel") need(2), s.pixel = t[1] == "true";
-        else if (t[0] == "boyfriend") need(3), s.bf[0] = d(t[1]), s.bf[1] = d(t[2]);
-        else if (t[0] == "girlfriend") need(3), s.gf[0] = d(t[1]), s.gf[1] = d(t[2]);
-        else if (t[0] == "opponent") need(3), s.dad[0] = d(t[1]), s.dad[1] = d(t[2]);
-        else throw std::runtime_error(src + ":" + std::to_string(no) + ": unknown keyword \"" + t[0] + "\"");
+        } else if (t[0] == "directory")
+            need(2), s.directory = t[1];
+        else if (t[0] == "library")
+            need(2), s.library = t[1];
+        else if (t[0] == "zoom")
+            need(2), s.zoom = d(t[1]);
+        else if (t[0] == "pixel")
+            need(2), s.pixel = t[1] == "true";
+        else if (t[0] == "boyfriend")
+            need(3), s.bf[0] = d(t[1]), s.bf[1] = d(t[2]);
+        else if (t[0] == "girlfriend")
+            need(3), s.gf[0] = d(t[1]), s.gf[1] = d(t[2]);
+        else if (t[0] == "opponent")
+            need(3), s.dad[0] = d(t[1]), s.dad[1] = d(t[2]);
+        else
+            throw std::runtime_error(src + ":" + std::to_string(no) + ": unknown keyword \"" + t[0] + "\"");
     }
     return s;
 }
@@ -137,13 +154,20 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
         if (op == "grad") {
             double y0 = cmd.size() > 3 ? n(3) : 0, y1 = cmd.size() > 4 ? n(4) : l.h;
             c.rect(0, y0, l.w, y1 - y0, linear({0, y0}, col(1), {0, y1}, col(2)));
-        } else if (op == "rect") c.rect(n(2), n(3), n(4), n(5), col(1));
-        else if (op == "vrect") c.rect(n(3), n(4), n(5), n(6), linear({0, n(4)}, col(1), {0, n(4) + n(6)}, col(2)));
-        else if (op == "roundrect") c.roundRect(n(2), n(3), n(4), n(5), n(6), solid(col(1)));
-        else if (op == "circle") c.ellipse({n(2), n(3)}, n(4), n(4), col(1));
-        else if (op == "ellipse") c.ellipse({n(2), n(3)}, n(4), n(5), col(1));
-        else if (op == "outline") c.stroke(roundRectPoints(n(3), n(4), n(5), n(6), n(7)), n(2), col(1), true);
-        else if (op == "line") c.stroke({{n(3), n(4)}, {n(5), n(6)}}, n(2), col(1));
+        } else if (op == "rect")
+            c.rect(n(2), n(3), n(4), n(5), col(1));
+        else if (op == "vrect")
+            c.rect(n(3), n(4), n(5), n(6), linear({0, n(4)}, col(1), {0, n(4) + n(6)}, col(2)));
+        else if (op == "roundrect")
+            c.roundRect(n(2), n(3), n(4), n(5), n(6), solid(col(1)));
+        else if (op == "circle")
+            c.ellipse({n(2), n(3)}, n(4), n(4), col(1));
+        else if (op == "ellipse")
+            c.ellipse({n(2), n(3)}, n(4), n(5), col(1));
+        else if (op == "outline")
+            c.stroke(roundRectPoints(n(3), n(4), n(5), n(6), n(7)), n(2), col(1), true);
+        else if (op == "line")
+            c.stroke({{n(3), n(4)}, {n(5), n(6)}}, n(2), col(1));
         else if (op == "poly") {
             Contour p;
             for (size_t i = 2; i + 1 < cmd.size(); i += 2) p.push_back({n(i), n(i + 1)});
@@ -159,23 +183,27 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
             double x = n(2), tw = n(3), y0 = n(4), bw = n(5), y1 = n(6);
             Rgba a = col(1), b = a;
             b.a = 0;
-            c.fill(Contour{{x - tw / 2, y0}, {x + tw / 2, y0}, {x + sw + bw / 2, y1}, {x + sw - bw / 2, y1}}, linear({0, y0}, a, {0, y1}, b));
+            c.fill(Contour{{x - tw / 2, y0}, {x + tw / 2, y0}, {x + sw + bw / 2, y1}, {x + sw - bw / 2, y1}},
+                   linear({0, y0}, a, {0, y1}, b));
         } else if (op == "stars") {
             Rng rng(static_cast<std::uint64_t>(n(3)));
             double ymax = cmd.size() > 4 ? n(4) : l.h;
             for (int i = 0; i < static_cast<int>(n(1)); ++i) {
                 Rgba s = col(2);
                 s.a *= 0.4 + 0.6 * rng.uniform();
-                c.ellipse({rng.uniform() * l.w, rng.uniform() * ymax}, 1 + rng.uniform() * 2.5, 1 + rng.uniform() * 2.5, s);
+                c.ellipse({rng.uniform() * l.w, rng.uniform() * ymax}, 1 + rng.uniform() * 2.5,
+                          1 + rng.uniform() * 2.5, s);
             }
         } else if (op == "hills") {
             // hills COLOUR BASE AMPLITUDE SEED
             Rng rng(static_cast<std::uint64_t>(n(4)));
-            double f1 = 1 + rng.uniform() * 2, f2 = 3 + rng.uniform() * 4, p1 = rng.uniform() * 6, p2 = rng.uniform() * 6;
+            double f1 = 1 + rng.uniform() * 2, f2 = 3 + rng.uniform() * 4, p1 = rng.uniform() * 6,
+                   p2 = rng.uniform() * 6;
             Contour p;
             for (int i = 0; i <= 64; ++i) {
                 double x = l.w * i / 64.0, u = double(i) / 64;
-                p.push_back({x, n(2) - n(3) * (0.6 * std::sin(u * f1 * kPi + p1) + 0.4 * std::sin(u * f2 * kPi + p2))});
+                p.push_back({x, n(2) - n(3) * (0.6 * std::sin(u * f1 * kPi + p1) +
+                                               0.4 * std::sin(u * f2 * kPi + p2))});
             }
             p.push_back({double(l.w), double(l.h)});
             p.push_back({0, double(l.h)});
@@ -205,7 +233,8 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
                 double yy = y + rng.uniform() * s * 0.3 - bop;
                 c.ellipse({x, yy + s * 1.1}, s * 0.9, s * 0.7, cc);
                 c.ellipse({x, yy}, s * 0.45, s * 0.5, cc);
-                if (rng.uniform() < 0.3) c.stroke({{x + s * 0.5, yy + s * 0.8}, {x + s * 0.9, yy - s * 0.4 - bop}}, s * 0.22, cc);
+                if (rng.uniform() < 0.3)
+                    c.stroke({{x + s * 0.5, yy + s * 0.8}, {x + s * 0.9, yy - s * 0.4 - bop}}, s * 0.22, cc);
             }
         } else if (op == "planks") {
             // planks COLOUR Y0 Y1 COUNT: floor lines converging to the centre.
@@ -214,7 +243,8 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
                 double u = double(i) / count;
                 c.stroke({{l.w * (0.3 + 0.4 * u), n(2)}, {l.w * (-0.3 + 1.6 * u), n(3)}}, 3, col(1));
             }
-            for (double y = n(2); y < n(3); y += (n(3) - y) * 0.18 + 6) c.stroke({{0, y}, {double(l.w), y}}, 2, col(1));
+            for (double y = n(2); y < n(3); y += (n(3) - y) * 0.18 + 6)
+                c.stroke({{0, y}, {double(l.w), y}}, 2, col(1));
         } else if (op == "curtain") {
             // curtain COLOUR SIDE(left/right) WIDTH
             bool left = cmd.size() > 2 && cmd[2] == "left";
@@ -222,7 +252,8 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
             Contour p;
             double x0 = left ? 0 : l.w - w;
             for (int i = 0; i <= 40; ++i) {
-                double y = l.h * i / 40.0, sway = std::sin(i * 0.5) * 12 + (left ? w * (0.25 * y / l.h) : -w * 0.25 * y / l.h);
+                double y = l.h * i / 40.0,
+                       sway = std::sin(i * 0.5) * 12 + (left ? w * (0.25 * y / l.h) : -w * 0.25 * y / l.h);
                 p.push_back({left ? x0 + w + sway : x0 - sway, y});
             }
             p.push_back({left ? 0.0 : double(l.w), double(l.h)});
@@ -240,13 +271,14 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
             c.rect(0, 0, l.w, n(2), linear({0, 0}, shade(cc, 1.1), {0, n(2)}, shade(cc, 0.6)));
             for (double x = 0; x < l.w; x += 120) c.ellipse({x + 60, n(2)}, 64, 26, shade(cc, 0.8));
         } else if (op == "text") {
-            Canvas t = styleText(renderText(cmd.at(5), n(4), true), col(1), shade(col(1), 0.8), parseColor("#101018"), 3);
+            Canvas t = styleText(renderText(cmd.at(5), n(4), true), col(1), shade(col(1), 0.8),
+                                 parseColor("#101018"), 3);
             c.draw(t, static_cast<int>(n(2)), static_cast<int>(n(3)));
         } else if (op == "bob") {
             c.xf = Xform::translate(0, -std::abs(std::sin(kPi * phase)) * n(1));
         } else if (op == "still") {
             c.xf = Xform{};
-        } else if (op == "pixel") {
+        } else if (op == "pixelate") {
             pixelDown = static_cast<int>(n(1));
         } else
             throw std::runtime_error(where + ": unknown command \"" + op + "\"");
@@ -259,9 +291,13 @@ Canvas paint(const Layer& l, int frame, const std::string& where) {
     return c;
 }
 
-std::string pos(const double p[2]) { return jsonArray({jsonNum(p[0]), jsonNum(p[1])}); }
+std::string pos(const double p[2]) {
+    return jsonArray({jsonNum(p[0]), jsonNum(p[1])});
+}
 
-std::string luaString(const std::string& s) { return "'" + s + "'"; }
+std::string luaString(const std::string& s) {
+    return "'" + s + "'";
+}
 
 }  // namespace
 
@@ -270,7 +306,8 @@ void addStageJobs(std::vector<Job>& jobs, const std::string& contentDir) {
         std::string id = file.substr(0, file.size() - 4), rel = "stages/" + file;
         auto bytes = readFileBytes(contentDir + "/" + rel);
         StageRecipe st = parseStage(id, std::string(bytes.begin(), bytes.end()), rel);
-        // The stage file and script are cheap; each layer is a job of its own so big pictures paint in parallel.
+        // The stage file and script are cheap; each layer is a job of its own so big pictures paint in
+        // parallel.
         jobs.push_back({"stage-" + id, {rel}, [st](JobContext& ctx) {
                             JsonObject o;
                             o.str("directory", st.directory)
@@ -283,34 +320,55 @@ void addStageJobs(std::vector<Job>& jobs, const std::string& contentDir) {
                             std::string lua;
                             for (const Layer& l : st.layers) {
                                 if (!l.placed) continue;
-                                std::string tag = luaString(st.id + "_" + std::to_string(&l - st.layers.data()));
+                                std::string tag =
+                                    luaString(st.id + "_" + std::to_string(&l - st.layers.data()));
                                 std::string img = luaString(l.key);
-                                lua += l.animated ? "\tmakeAnimatedLuaSprite(" + tag + ", " + img + ", " + jsonNum(l.x) + ", " + jsonNum(l.y) + ")\n" +
-                                                        "\tluaSpriteAddAnimationByPrefix(" + tag + ", 'idle', " + luaString(l.prefix) + ", 24, true)\n" +
+                                // "at" is where the scaled picture's corner goes; scaling keeps the centre.
+                                int down = 1;
+                                for (const auto& c : l.commands)
+                                    if (c[0] == "pixelate" && c.size() > 1)
+                                        down = std::max(1, std::stoi(c[1]));
+                                double x = l.x + (l.w / down) * (l.scale - 1) / 2;
+                                double y = l.y + (l.h / down) * (l.scale - 1) / 2;
+                                lua += l.animated ? "\tmakeAnimatedLuaSprite(" + tag + ", " + img + ", " +
+                                                        jsonNum(x) + ", " + jsonNum(y) + ")\n" +
+                                                        "\tluaSpriteAddAnimationByPrefix(" + tag +
+                                                        ", 'idle', " + luaString(l.prefix) + ", 24, true)\n" +
                                                         "\tluaSpritePlayAnimation(" + tag + ", 'idle')\n"
-                                                  : "\tmakeLuaSprite(" + tag + ", " + img + ", " + jsonNum(l.x) + ", " + jsonNum(l.y) + ")\n";
-                                lua += "\tsetLuaSpriteScrollFactor(" + tag + ", " + jsonNum(l.sx) + ", " + jsonNum(l.sy) + ")\n";
-                                if (l.scale != 1) lua += "\tscaleLuaSprite(" + tag + ", " + jsonNum(l.scale) + ", " + jsonNum(l.scale) + ")\n";
+                                                  : "\tmakeLuaSprite(" + tag + ", " + img + ", " +
+                                                        jsonNum(x) + ", " + jsonNum(y) + ")\n";
+                                lua += "\tsetLuaSpriteScrollFactor(" + tag + ", " + jsonNum(l.sx) + ", " +
+                                       jsonNum(l.sy) + ")\n";
+                                if (l.scale != 1)
+                                    lua += "\tscaleLuaSprite(" + tag + ", " + jsonNum(l.scale) + ", " +
+                                           jsonNum(l.scale) + ")\n";
+                                if (down > 1)
+                                    lua += "\tsetPropertyLuaSprite(" + tag + ", 'antialiasing', false)\n";
                                 lua += "\taddLuaSprite(" + tag + ", " + (l.front ? "true" : "false") + ")\n";
                             }
                             if (!lua.empty())
                                 ctx.writeText("default", "stages/" + st.id + ".lua",
-                                              "-- Places the layers of this stage; the play state builds no props for it.\nfunction onCreate()\n" + lua + "end\n");
+                                              "-- Places the layers of this stage; the play state builds no "
+                                              "props for it.\nfunction onCreate()\n" +
+                                                  lua + "end\n");
                         }});
         for (const Layer& l : st.layers) {
             std::string lib = st.library, where = rel + ":" + std::to_string(l.line);
-            jobs.push_back({"layer-" + l.key, {rel}, [l, lib, where](JobContext& ctx) {
-                                if (!l.animated) {
-                                    ctx.writePng(lib, "images/" + l.key + ".png", paint(l, 0, where));
-                                    return;
-                                }
-                                Atlas a;
-                                std::vector<Canvas> frames;
-                                for (int f = 0; f < l.frames; ++f) frames.push_back(paint(l, f, where));
-                                a.addAnim(l.prefix, frames);
-                                a.write(ctx, lib, "images/" + l.key);
-                            },
-                            static_cast<int>(std::min<long>(9, 1 + static_cast<long>(l.w) * l.h * l.frames / 2000000))});
+            jobs.push_back(
+                {"layer-" + l.key,
+                 {rel},
+                 [l, lib, where](JobContext& ctx) {
+                     if (!l.animated) {
+                         ctx.writePng(lib, "images/" + l.key + ".png", paint(l, 0, where));
+                         return;
+                     }
+                     Atlas a;
+                     std::vector<Canvas> frames;
+                     for (int f = 0; f < l.frames; ++f) frames.push_back(paint(l, f, where));
+                     a.addAnim(l.prefix, frames);
+                     a.write(ctx, lib, "images/" + l.key);
+                 },
+                 static_cast<int>(std::min<long>(9, 1 + static_cast<long>(l.w) * l.h * l.frames / 2000000))});
         }
     }
 }

@@ -11,13 +11,18 @@ namespace content {
 
 namespace {
 
-Rgba white() { return {1, 1, 1, 1}; }
-Rgba black() { return {0, 0, 0, 1}; }
+Rgba white() {
+    return {1, 1, 1, 1};
+}
+Rgba black() {
+    return {0, 0, 0, 1};
+}
 
 Canvas bar(int w, int h) {
     Canvas c(w, h);
     c.roundRect(0, 0, w, h, h / 2.0, solid(parseColor("#101018")));
-    c.roundRect(2, 2, w - 4, h - 4, h / 2.0 - 2, linear({0, 2}, parseColor("#3a3a4c"), {0, double(h - 2)}, parseColor("#1c1c28")));
+    c.roundRect(2, 2, w - 4, h - 4, h / 2.0 - 2,
+                linear({0, 2}, parseColor("#3a3a4c"), {0, double(h - 2)}, parseColor("#1c1c28")));
     return c;
 }
 
@@ -56,7 +61,8 @@ void countdownAndRatings(JobContext& ctx) {
         {"shit", "SHIT", "#e0d0c0", "#7a5a40"},    {"combo", "COMBO", "#ffffff", "#a0a0ff"},
     };
     for (const Word& w : words) {
-        bool countdown = !std::strcmp(w.key, "ready") || !std::strcmp(w.key, "set") || !std::strcmp(w.key, "go");
+        bool countdown =
+            !std::strcmp(w.key, "ready") || !std::strcmp(w.key, "set") || !std::strcmp(w.key, "go");
         Canvas big = bigWord(w.text, parseColor(w.top), parseColor(w.bottom), countdown ? 170 : 110);
         ctx.writePng("shared", std::string("images/") + w.key + ".png", big);
         std::string pixelKey = std::strcmp(w.key, "go") == 0 ? "date" : w.key;
@@ -105,13 +111,26 @@ void alphabet(JobContext& ctx) {
         std::string s(1, c);
         std::string boldName, plainName;
         switch (c) {
-            case '!': boldName = "EXCLAMATION POINT bold", plainName = "exclamation point"; break;
-            case '\'': boldName = "APOSTRAPHIE bold", plainName = "apostraphie"; break;
-            case '.': boldName = "PERIOD bold", plainName = "period"; break;
-            case '?': boldName = "QUESTION MARK bold", plainName = "question mark"; break;
-            case '#': boldName = "bold #", plainName = "hashtag"; break;
-            case ',': boldName = "bold ,", plainName = "comma"; break;
-            default: boldName = "bold " + s, plainName = s;
+            case '!':
+                boldName = "EXCLAMATION POINT bold", plainName = "exclamation point";
+                break;
+            case '\'':
+                boldName = "APOSTRAPHIE bold", plainName = "apostraphie";
+                break;
+            case '.':
+                boldName = "PERIOD bold", plainName = "period";
+                break;
+            case '?':
+                boldName = "QUESTION MARK bold", plainName = "question mark";
+                break;
+            case '#':
+                boldName = "bold #", plainName = "hashtag";
+                break;
+            case ',':
+                boldName = "bold ,", plainName = "comma";
+                break;
+            default:
+                boldName = "bold " + s, plainName = s;
         }
         add(boldName, s, true);
         add(plainName, s, false);
@@ -120,9 +139,10 @@ void alphabet(JobContext& ctx) {
 }
 
 void popupWindows(JobContext& ctx) {
-    static const char* titles[18] = {"hello?", "LOOK UP", "keep going", "404", "don't blink", "beep",
-                                     "new message", "are you sure", "almost", "update?", "error 7", "hmm",
-                                     "try again", "nice!", "focus", "loading...", "one more", "ok"};
+    static const char* titles[18] = {
+        "hello?",      "LOOK UP",      "keep going", "404",        "don't blink", "beep",
+        "new message", "are you sure", "almost",     "update?",    "error 7",     "hmm",
+        "try again",   "nice!",        "focus",      "loading...", "one more",    "ok"};
     for (int i = 0; i < 18; ++i) {
         int w = 260 + (i * 37) % 120, h = 150 + (i * 53) % 90;
         Canvas c(w, h);
@@ -165,8 +185,8 @@ void pauseAlt(JobContext& ctx) {
     Atlas ui;
     auto button = [&](const char* text, const char* col) {
         Canvas c(360, 120);
-        c.outlined(roundRectPoints(8, 8, 344, 104, 30), linear({0, 8}, shade(parseColor(col), 1.3), {0, 112}, parseColor(col)),
-                   black(), 5);
+        c.outlined(roundRectPoints(8, 8, 344, 104, 30),
+                   linear({0, 8}, shade(parseColor(col), 1.3), {0, 112}, parseColor(col)), black(), 5);
         Canvas t = styleText(renderText(text, 56, true), white(), white(), black(), 3);
         c.draw(t, (360 - t.width()) / 2, (120 - t.height()) / 2);
         return c;
@@ -178,9 +198,169 @@ void pauseAlt(JobContext& ctx) {
     ui.write(ctx, "shared", "images/pauseAlt/pauseUI");
 }
 
+Canvas menuBackground(bool desaturated) {
+    Canvas c(1280, 720);
+    Rgba top = desaturated ? parseColor("#d8d8d8") : parseColor("#ffd86a");
+    Rgba bottom = desaturated ? parseColor("#8a8a8a") : parseColor("#ff7a9a");
+    c.rect(0, 0, 1280, 720, linear({0, 0}, top, {0, 720}, bottom));
+    for (int i = 0; i < 9; ++i) {
+        Rgba s = desaturated ? parseColor("#ffffff") : parseColor("#fff4d0");
+        s.a = 0.18;
+        double x = 80 + i * 150, y = 360 + 220 * std::sin(i * 1.7);
+        c.polygon(starPoints({x, y}, 70, 30, 5, i * 0.4), s);
+    }
+    return c;
+}
+
+// A word in the menus' look: white fill and a thick dark outline, like the bold font.
+Canvas menuWord(const std::string& text, double px, Rgba top, Rgba bottom) {
+    return styleText(renderText(text, px, true), top, bottom, parseColor("#140c22"),
+                     std::max(3, static_cast<int>(px / 14)));
+}
+
+void menus(JobContext& ctx) {
+    // Title screen: the dancing title art, the ENTER prompt, the logo and the flashing-lights warning.
+    Atlas title;
+    std::vector<Canvas> dance;
+    for (int i = 0; i < 14; ++i) {
+        Canvas c(1100, 700);
+        double u = std::sin(kPi * i / 14);
+        for (int k = 0; k < 4; ++k) {
+            double y = 420 - 40 * u * (k % 2 ? 1 : -1) * 0.5;
+            drawArrow(c, 220 + k * 220, y, 170 + 20 * u, laneRotation(k), laneColour(k),
+                      parseColor("#1b1030"), 8);
+        }
+        Canvas word = menuWord("QUORVEL", 170, parseColor("#ffffff"), parseColor("#ffd0f0"));
+        c.draw(word, (1100 - word.width()) / 2, 40 + static_cast<int>(12 * u));
+        dance.push_back(c);
+    }
+    title.addAnim("TITLE SCREEN", dance);
+    title.write(ctx, "default", "images/titlescreen");
+    Atlas enter;
+    std::vector<Canvas> idle, pressed;
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(menuWord("Press Enter to Begin", 64,
+                                mix(parseColor("#7af0ff"), parseColor("#ffffff"), i / 3.0),
+                                parseColor("#3aa0ff")));
+    for (int i = 0; i < 2; ++i)
+        pressed.push_back(menuWord("Press Enter to Begin", 64,
+                                   i ? parseColor("#ffffff") : parseColor("#fff07a"), parseColor("#ffffff")));
+    enter.addAnim("Press Enter to Begin", idle);
+    enter.addAnim("ENTER PRESSED", pressed);
+    enter.write(ctx, "default", "images/titleEnter");
+    ctx.writePng("default", "images/titlelogo.png",
+                 menuWord("quorvel hello", 150, parseColor("#ffffff"), parseColor("#c0a0ff")));
+    {
+        Canvas w(1400, 600);
+        Canvas a =
+            menuWord("Hey! This game has flashing lights.", 64, parseColor("#ffffff"), parseColor("#ffe0a0"));
+        Canvas b = menuWord("Press ENTER to turn them off, or ESCAPE to keep them.", 44,
+                            parseColor("#ffffff"), parseColor("#d0d0ff"));
+        w.draw(a, (1400 - a.width()) / 2, 170);
+        w.draw(b, (1400 - b.width()) / 2, 320);
+        ctx.writePng("default", "images/flashing-lights.png", w);
+    }
+    ctx.writePng("default", "images/menuBG.png", menuBackground(false));
+    ctx.writePng("default", "images/menuDesat.png", menuBackground(true));
+    // Main menu items: "<name> basic" at rest, "<name> white" when selected.
+    static const char* items[4][2] = {{"story_mode", "STORY MODE"},
+                                      {"freeplay", "FREEPLAY"},
+                                      {"credits", "CREDITS"},
+                                      {"options", "OPTIONS"}};
+    for (const auto& it : items) {
+        Atlas a;
+        std::vector<Canvas> basic, white;
+        for (int i = 0; i < 3; ++i) {
+            basic.push_back(menuWord(it[1], 110, parseColor("#ffe07a"), parseColor("#ff9a3a")));
+            white.push_back(menuWord(it[1], 116, parseColor("#ffffff"),
+                                     i % 2 ? parseColor("#e0f0ff") : parseColor("#ffffff")));
+        }
+        a.addAnim(std::string(it[0]) + " basic", basic);
+        a.addAnim(std::string(it[0]) + " white", white);
+        a.write(ctx, "default", std::string("images/mainmenu/menu_") + it[0]);
+    }
+    // Story menu.
+    static const char* weeks[4][2] = {{"tutorial", "WARM UP"},
+                                      {"week1", "QUORVEL FIELD"},
+                                      {"week2", "VESK HALL"},
+                                      {"week3", "LANNET SCHOOL"}};
+    for (const auto& w : weeks)
+        ctx.writePng("default", std::string("images/storymenu/") + w[0] + ".png",
+                     menuWord(w[1], 64, parseColor("#ffffff"), parseColor("#a0e0ff")));
+    {
+        Canvas lock(100, 120);
+        lock.stroke({{25, 60}, {25, 35}, {50, 12}, {75, 35}, {75, 60}}, 14, parseColor("#3a3a48"));
+        lock.outlined(roundRectPoints(10, 55, 80, 60, 12), solid(parseColor("#ffc933")),
+                      parseColor("#3a2a00"), 4);
+        lock.ellipse({50, 82}, 9, 9, parseColor("#3a2a00"));
+        ctx.writePng("default", "images/storymenu/week2crossed.png", lock);
+    }
+    static const char* diffs[4][3] = {{"easy", "EASY", "#7aff9a"},
+                                      {"normal", "NORMAL", "#ffe07a"},
+                                      {"hard", "HARD", "#ff6a7a"},
+                                      {"hell", "HELL", "#c04aff"}};
+    for (const auto& d : diffs)
+        ctx.writePng("default", std::string("images/menudifficulties/") + d[0] + ".png",
+                     menuWord(d[1], 80, parseColor("#ffffff"), parseColor(d[2])));
+    {
+        Canvas bg(1280, 400);
+        bg.rect(0, 0, 1280, 400, linear({0, 0}, parseColor("#f9cf51"), {0, 400}, parseColor("#f0a030")));
+        bg.rect(0, 300, 1280, 100, solid(parseColor("#d08a20")));
+        ctx.writePng("default", "images/menubackgrounds/menu_stage.png", bg);
+    }
+    ctx.writePng("default", "images/Menu_Tracks.png",
+                 menuWord("TRACKS", 44, parseColor("#ff9ab0"), parseColor("#e0507a")));
+    {
+        Atlas a;
+        auto arrow = [](double rot, double size, Rgba col) {
+            Canvas c(90, 90);
+            drawArrow(c, 45, 45, size, rot, col, parseColor("#140c22"), 5);
+            return c;
+        };
+        a.addAnim("arrow left", {arrow(-kPi / 2, 70, parseColor("#ffffff"))});
+        a.addAnim("arrow push left",
+                  {arrow(-kPi / 2, 60, parseColor("#ffe07a")), arrow(-kPi / 2, 64, parseColor("#ffe07a"))});
+        a.addAnim("arrow right", {arrow(kPi / 2, 70, parseColor("#ffffff"))});
+        a.addAnim("arrow push right",
+                  {arrow(kPi / 2, 60, parseColor("#ffe07a")), arrow(kPi / 2, 64, parseColor("#ffe07a"))});
+        a.write(ctx, "default", "images/campaign_menu_UI_assets");
+    }
+    {
+        Canvas w(1100, 500);
+        Canvas a = menuWord("HELL MODE", 120, parseColor("#ffffff"), parseColor("#ff3040"));
+        Canvas b =
+            menuWord("One miss and it is over. Good luck.", 48, parseColor("#ffffff"), parseColor("#ffc0c0"));
+        w.draw(a, (1100 - a.width()) / 2, 110);
+        w.draw(b, (1100 - b.width()) / 2, 300);
+        ctx.writePng("default", "images/hellmode.png", w);
+    }
+    {
+        Atlas a;
+        auto box = [](double fill) {
+            Canvas c(200, 200);
+            c.outlined(roundRectPoints(30, 30, 140, 140, 24), solid(parseColor("#ffffff")),
+                       parseColor("#140c22"), 8);
+            if (fill > 0) {
+                Rgba g = parseColor("#2ad06a");
+                c.stroke({{60, 100}, {60 + 30 * std::min(1.0, fill * 2), 100 + 30 * std::min(1.0, fill * 2)}},
+                         22, g);
+                if (fill > 0.5)
+                    c.stroke({{90, 130}, {90 + 60 * (fill - 0.5) * 2, 130 - 80 * (fill - 0.5) * 2}}, 22, g);
+            }
+            return c;
+        };
+        a.addAnim("Check Box unselected", {box(0)});
+        std::vector<Canvas> sel;
+        for (int i = 1; i <= 6; ++i) sel.push_back(box(i / 6.0));
+        a.addAnim("Check Box selecting animation", sel);
+        a.write(ctx, "default", "images/checkboxThingie");
+    }
+}
+
 }  // namespace
 
 void addUiJobs(std::vector<Job>& jobs) {
+    jobs.push_back({"menus", {}, menus, 3});
     jobs.push_back({"hud", {}, countdownAndRatings, 2});
     jobs.push_back({"alphabet", {}, alphabet, 4});
     jobs.push_back({"windows", {}, popupWindows, 1});

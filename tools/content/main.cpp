@@ -31,14 +31,17 @@ std::string cachePath(const std::string& out, const std::string& name) {
     return out + "/content-cache/" + n + ".txt";
 }
 
-bool loadCache(const std::string& file, const std::string& hash, const std::string& out, std::vector<Output>& outs) {
+bool loadCache(const std::string& file, const std::string& hash, const std::string& out,
+               std::vector<Output>& outs) {
     std::ifstream in(file);
     std::string line;
     if (!std::getline(in, line) || line != hash) return false;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
         Output o;
-        if (!std::getline(ls, o.library, '\t') || !std::getline(ls, o.path, '\t') || !std::getline(ls, o.type)) return false;
+        if (!std::getline(ls, o.library, '\t') || !std::getline(ls, o.path, '\t') ||
+            !std::getline(ls, o.type))
+            return false;
         if (!fs::exists(out + "/" + o.path)) return false;
         outs.push_back(o);
     }
@@ -55,7 +58,10 @@ void saveCache(const std::string& file, const std::string& hash, const std::vect
 
 int main(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s <content dir> <output dir> <stamp file> [job-name prefixes, comma-separated]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s <content dir> <output dir> <stamp file> [job-name prefixes, comma-separated]\n",
+            argv[0]);
         return 2;
     }
     const std::string src = fs::absolute(argv[1]).string(), out = fs::absolute(argv[2]).string();
@@ -79,7 +85,8 @@ int main(int argc, char** argv) {
         std::stringstream ss(argv[4]);
         for (std::string w; std::getline(ss, w, ',');) wanted.push_back(w);
         std::erase_if(jobs, [&](const Job& j) {
-            return std::none_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return j.name.rfind(w, 0) == 0; });
+            return std::none_of(wanted.begin(), wanted.end(),
+                                [&](const std::string& w) { return j.name.rfind(w, 0) == 0; });
         });
     }
     // The generator itself is an input of every job: a new generator redoes everything.
@@ -88,7 +95,8 @@ int main(int argc, char** argv) {
         auto self = readFileBytes("/proc/self/exe");
         toolHash = fnv1a(self.data(), self.size());
     }
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.weight > b.weight; });
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.weight > b.weight; });
     std::vector<std::vector<Output>> results(jobs.size());
     std::vector<std::string> errors(jobs.size());
     std::atomic<size_t> next{0};
@@ -133,7 +141,8 @@ int main(int argc, char** argv) {
         }
     if (failed) return 1;
 
-    std::map<std::string, std::map<std::string, Output>> libs = {{"default", {}}, {"shared", {}}, {"songs", {}}, {"videos", {}}};
+    std::map<std::string, std::map<std::string, Output>> libs = {
+        {"default", {}}, {"shared", {}}, {"songs", {}}, {"videos", {}}};
     for (const auto& r : results)
         for (const Output& o : r) {
             auto [it, fresh] = libs[o.library].emplace(o.path, o);
@@ -143,7 +152,8 @@ int main(int argc, char** argv) {
             }
         }
     for (const auto& [lib, files] : libs) {
-        std::string json = "{\n\t\"name\": " + jsonString(lib) + ",\n\t\"rootPath\": \"..\",\n\t\"assets\": [";
+        std::string json =
+            "{\n\t\"name\": " + jsonString(lib) + ",\n\t\"rootPath\": \"..\",\n\t\"assets\": [";
         bool first = true;
         for (const auto& [path, o] : files) {
             json += first ? "\n" : ",\n";
@@ -152,7 +162,8 @@ int main(int argc, char** argv) {
                     ", \"type\": " + jsonString(o.type) + "}";
         }
         json += files.empty() ? "]\n}\n" : "\n\t]\n}\n";
-        writeFileIfChanged(out + "/manifest/" + lib + ".json", std::vector<std::uint8_t>(json.begin(), json.end()));
+        writeFileIfChanged(out + "/manifest/" + lib + ".json",
+                           std::vector<std::uint8_t>(json.begin(), json.end()));
     }
     std::printf("content: %d jobs made, %d unchanged\n", done.load(), skipped.load());
     std::ofstream(argv[3]) << "ok\n";

@@ -223,6 +223,25 @@ TEST_F(Drawing, CamerasDrawInListOrderWhateverTheObjectOrder) {
     EXPECT_EQ(renderer.calls[5].texture, onHud.graphic());
 }
 
+TEST_F(Drawing, AnUnlistedCameraThatWasDrawnToComesLast) {
+    auto overlay = make<FlxCamera>();  // an overlay's own camera, never listed
+    overlay->bgColor = 0;
+    FlxSprite top, plain;
+    top.makeGraphic(10, 10, FlxColors::RED);
+    top.setCamera(overlay.get());
+    plain.makeGraphic(10, 10, FlxColors::BLUE);
+    for (int frameNo = 0; frameNo < 2; ++frameNo) {
+        frame({&top, &plain});
+        auto quads = renderer.quads();
+        ASSERT_EQ(quads.size(), 2u) << "frame " << frameNo << ": nothing left over from the last one";
+        EXPECT_EQ(quads[0]->texture, plain.graphic());
+        EXPECT_EQ(quads[1]->texture, top.graphic());
+    }
+    overlay->visible = false;
+    frame({&top, &plain});
+    EXPECT_EQ(renderer.quads().size(), 1u);
+}
+
 TEST_F(Drawing, GroupCamerasApplyToMembersWithoutTheirOwn) {
     auto hud = cameras.add(make<FlxCamera>(300, 0, 100, 100), false);
     FlxGroup group;

@@ -1,0 +1,45 @@
+#pragma once
+// A dialogue portrait: a sprite built from images/dialogue/<name>.json, whose
+// expressions each have a talking animation (named after the expression) and
+// an idle one (the name + IDLE_SUFFIX).
+#include <map>
+#include <string>
+#include <optional>
+
+#include "core/Dynamic.hpp"
+#include "display/FlxSprite.hpp"
+
+class DialogueCharacter : public flx::FlxSprite {
+public:
+    static std::string IDLE_SUFFIX;        // "-IDLE"
+    static std::string DEFAULT_CHARACTER;  // "bf"
+    static double DEFAULT_SCALE;           // 0.7
+
+    // The portrait file's record; the editors replace it and call reloadAnimations.
+    flx::Dynamic jsonFile;
+    // Expression name -> its animation entry of jsonFile.
+    std::map<std::string, flx::Dynamic> dialogueAnimations;
+    // Resting coordinate on the axis the dialogue box slides the portrait along.
+    double startingPos = 0;
+    // Talking animations loop (the portrait editor's reference copies).
+    bool isGhost = false;
+    // The requested name, even when its file fell back to the default one.
+    std::string curCharacter = "bf";
+
+    // A null character means DEFAULT_CHARACTER. Throws when not even the
+    // default portrait file can be read, or a file is not valid JSON.
+    explicit DialogueCharacter(double x = 0, double y = 0, const std::optional<std::string>& character = std::nullopt);
+
+    // Reads the portrait file of that name (mods/, then assets/, then the
+    // default portrait's file) into jsonFile.
+    void reloadCharacterJson(const std::string& character);
+    void reloadAnimations();
+    // A null or unknown name plays a random expression of the portrait.
+    void playAnim(const std::optional<std::string>& animName = std::nullopt, bool playIdle = false);
+    // True while a talking (not an idle) animation is current.
+    bool animationIsLoop() const;
+
+    // The file a portrait name reads: mods/ first, then assets/, else the
+    // default portrait's. The name goes through the safe path rules.
+    static std::string portraitFile(const std::string& character);
+};
