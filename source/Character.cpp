@@ -52,7 +52,10 @@ std::optional<std::string> characterPath(const std::string& character) {
 CharacterSpec Character::loadCharacterFile(const std::string& character) {
     const std::string fallback = flx::AssetPath::join("assets/characters", DEFAULT_CHARACTER + ".json");
     std::optional<std::string> path = characterPath(character);
-    if (!path) path = fallback;
+    if (!path) {
+        FLX_TRACE("No character file for \"" << character << "\"; using " << fallback);
+        path = fallback;
+    }
     for (;;) {
         std::optional<std::string> raw = flx::FileSystem::getContent(*path);
         std::string problem;

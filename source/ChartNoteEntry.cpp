@@ -7,7 +7,9 @@ bool ChartNoteEntry::isEvent() const {
     return !l.isNumber() || l.asInt() <= -1;
 }
 
-std::string ChartNoteEntry::noteType() const { return noteTypeName(entry.at(3)); }
+std::string ChartNoteEntry::noteType() const {
+    return noteTypeName(entry.at(3));
+}
 
 std::string ChartNoteEntry::noteTypeName(const flx::Dynamic& value) {
     if (value.isString()) return value.str();

@@ -87,7 +87,8 @@ double ColorSwap::set_brightness(double value) {
 }
 
 void ColorSwap::upload() {
-    shader->setUTime(static_cast<float>(hue_), static_cast<float>(saturation_), static_cast<float>(brightness_));
+    shader->setUTime(static_cast<float>(hue_), static_cast<float>(saturation_),
+                     static_cast<float>(brightness_));
 }
 
 FLX_CLASS(ColorSwapShader, flx::Object) {

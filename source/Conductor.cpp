@@ -1,5 +1,7 @@
 #include "Conductor.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "core/Registry.hpp"
@@ -19,6 +21,15 @@ void Conductor::changeBPM(double newBpm) {
     bpm = newBpm;
     crochet = (60 / bpm) * 1000;
     stepCrochet = crochet * 0.25;
+}
+
+int Conductor::stepAt(double songPosition, bool atPositionCounts, double offsetMs) {
+    BpmChangeEvent last;
+    for (const BpmChangeEvent& e : bpmChangeMap)
+        if (atPositionCounts ? songPosition >= e.songTime : songPosition > e.songTime) last = e;
+    const double steps = std::floor((songPosition - offsetMs - last.songTime) / stepCrochet);
+    // Out-of-range counts wrap like a 32-bit integer.
+    return last.stepTime + static_cast<int>(static_cast<std::int64_t>(steps));
 }
 
 void Conductor::mapBPMChanges(const flx::Dynamic& song) {

@@ -22,4 +22,8 @@ struct Conductor {
     // starting tempo is the caller's to set.
     static void mapBPMChanges(const flx::Dynamic& song);
     static void changeBPM(double newBpm);
+    // The step at a song position: counted from the last tempo change at the
+    // position (or, with atPositionCounts false, strictly before it), after
+    // taking offsetMs off the position.
+    static int stepAt(double songPosition, bool atPositionCounts, double offsetMs);
 };

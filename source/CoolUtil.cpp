@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Paths.hpp"
 #include "PlayState.hpp"
+#include "sound/SoundCache.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/Registry.hpp"
 #include "platform/Desktop.hpp"
@@ -84,6 +86,16 @@ std::string CoolUtil::browserAddress(const std::string& site) {
 
 void CoolUtil::browserLoad(const std::string& site) { flx::openUrl(browserAddress(site)); }
 
+void CoolUtil::precacheSound(const std::string& sound, const std::string& library) {
+    // A sound from mods/ comes back decoded already; only ids are loaded here.
+    const flx::Dynamic found = Paths::sound(sound, library.empty() ? Paths::Library() : Paths::Library(library));
+    if (!found.isString()) return;
+    const std::string& id = found.str();
+    if (flx::SoundCache::has(id)) return;
+    if (flx::Assets::exists(id, flx::AssetType::SOUND) || flx::Assets::exists(id, flx::AssetType::MUSIC))
+        flx::SoundCache::get(id);
+}
+
 FLX_STATICS(CoolUtil) {
     staticField("difficultyStuff", &CoolUtil::difficultyStuff);
     staticMethod("difficultyString", &CoolUtil::difficultyString);
@@ -93,4 +105,3 @@ FLX_STATICS(CoolUtil) {
     staticMethod("precacheSound", &CoolUtil::precacheSound, {""});
     staticMethod("browserLoad", &CoolUtil::browserLoad);
 }
-void CoolUtil::precacheSound(const std::string&, const std::string&) {}

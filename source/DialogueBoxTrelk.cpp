@@ -8,6 +8,7 @@
 #include "Paths.hpp"
 #include "PlayerSettings.hpp"
 #include "assets/AssetPath.hpp"
+#include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
 #include "core/Json.hpp"
@@ -327,8 +328,15 @@ void DialogueBoxTrelk::destroy() {
 }
 
 flx::Dynamic DialogueBoxTrelk::parseDialogue(const std::string& path) {
-    flx::AssetPath::check(path);
-    const std::optional<std::string> content = flx::FileSystem::getContent(path);
+    // A file on disk; song play may also hand over a packaged asset's id
+    // ("shared:assets/shared/data/..."), which is read through its library.
+    std::optional<std::string> content;
+    if (flx::Assets::exists(path, flx::AssetType::TEXT) && !flx::FileSystem::isFile(path)) {
+        content = flx::Assets::getText(path);
+    } else {
+        flx::AssetPath::check(path);
+        content = flx::FileSystem::getContent(path);
+    }
     if (!content) throw std::runtime_error("Missing dialogue file: " + path);
     return flx::Json::parse(*content, path);
 }

@@ -36,11 +36,7 @@ void MusicBeatState::onFocusLost() {
 }
 
 int MusicBeatState::stepAt(double songPosition) {
-    BpmChangeEvent last;
-    for (const BpmChangeEvent& e : Conductor::bpmChangeMap)
-        if (songPosition >= e.songTime) last = e;
-    const double steps = std::floor((songPosition - ClientPrefs::noteOffset - last.songTime) / Conductor::stepCrochet);
-    return last.stepTime + static_cast<int>(static_cast<std::int64_t>(steps));
+    return Conductor::stepAt(songPosition, true, ClientPrefs::noteOffset);
 }
 
 void MusicBeatState::updateCurStep() { curStep = stepAt(Conductor::songPosition); }

@@ -12,13 +12,7 @@ Controls* MusicBeatSubstate::get_controls() const {
     return PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
 }
 
-int MusicBeatSubstate::stepAt(double songPosition) {
-    BpmChangeEvent last;
-    for (const BpmChangeEvent& e : Conductor::bpmChangeMap)
-        if (songPosition > e.songTime) last = e;
-    return last.stepTime + static_cast<int>(static_cast<std::int64_t>(
-                               std::floor((songPosition - last.songTime) / Conductor::stepCrochet)));
-}
+int MusicBeatSubstate::stepAt(double songPosition) { return Conductor::stepAt(songPosition, false, 0); }
 
 void MusicBeatSubstate::updateCurStep() { curStep = stepAt(Conductor::songPosition); }
 

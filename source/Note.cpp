@@ -89,7 +89,8 @@ Note::Note(double strumTime_, int noteData_, flx::Ref<Note> prevNote_, bool sust
 
     Note* prev = prevNote.get();
     if (prev->isSustainNote) {
-        if (prev->noteData >= 0 && prev->noteData <= 3) prev->animation.play(colorName(prev->noteData) + "hold");
+        if (prev->noteData >= 0 && prev->noteData <= 3)
+            prev->animation.play(colorName(prev->noteData) + "hold");
         prev->scale.y *= Conductor::stepCrochet / 100 * 1.05 * PlayState::SONG.get("speed").asFloat();
         if (PlayState::isPixelStage) prev->scale.y *= 1.19;
         prev->updateHitbox();
@@ -135,9 +136,12 @@ std::optional<std::string> Note::set_noteType(const std::optional<std::string>& 
             const char* splash;      // null: the chart's
         };
         static const Kind kinds[] = {
-            {"Hurt Note", "HURT", "HURTnoteSplashes"},   {"Gold Note", "GOLD", "GOLDnoteSplashes"},
-            {"Miss Note", nullptr, nullptr},             {"Vesk Note", "VESK", "vesk_splashes"},
-            {"Brumel Note", "BRUMEL", "brumel_splashes"}, {"Halvek Note", "HALVEK", "halvek_splashes"},
+            {"Hurt Note", "HURT", "HURTnoteSplashes"},
+            {"Gold Note", "GOLD", "GOLDnoteSplashes"},
+            {"Miss Note", nullptr, nullptr},
+            {"Vesk Note", "VESK", "vesk_splashes"},
+            {"Brumel Note", "BRUMEL", "brumel_splashes"},
+            {"Halvek Note", "HALVEK", "halvek_splashes"},
             {"Ombri Note", "OMBRI", "ombri_splashes"},
         };
         for (const Kind& k : kinds) {
@@ -178,7 +182,8 @@ void Note::reloadNote(const std::string& prefix, const std::string& texture, con
     const std::string key = folder + prefix + skin.substr(folder.size()) + suffix;
 
     if (PlayState::isPixelStage) {
-        const flx::FlxGraphicAsset image = Paths::image("zembo/pixelUI/" + key + (isSustainNote ? "ENDS" : ""));
+        const flx::FlxGraphicAsset image =
+            Paths::image("zembo/pixelUI/" + key + (isSustainNote ? "ENDS" : ""));
         loadGraphic(image);
         width *= 0.25;
         height *= isSustainNote ? 0.5 : 0.2;

@@ -68,7 +68,7 @@ public:
     static int BLUE_NOTE;
     static int GREEN_NOTE;
     static int RED_NOTE;
-    static bool goldNote;     // set by any gold or hurt note; never reset
+    static bool goldNote;  // set by any gold or hurt note; never reset
     static std::string custom;
 
     const std::optional<std::string>& noteType() const { return noteType_; }
@@ -80,7 +80,8 @@ public:
 
     // Loads the skin prefix + last component + suffix (the chart's skin, then
     // "NOTE_assets", when texture is empty); the animation playing goes on.
-    void reloadNote(const std::string& prefix = "", const std::string& texture = "", const std::string& suffix = "");
+    void reloadNote(const std::string& prefix = "", const std::string& texture = "",
+                    const std::string& suffix = "");
     void loadNoteAnims();
     void loadPixelNoteAnims();
 

@@ -72,8 +72,7 @@ FLX_CLASS(NoteSplash, flx::FlxSprite) {
     field("colorSwap", &NoteSplash::colorSwap);
     field("idleAnim", &NoteSplash::idleAnim);
     field("textureLoaded", &NoteSplash::textureLoaded);
-    method("setupNoteSplash", &NoteSplash::setupNoteSplash,
-           {0, flx::Dynamic(), 0, 0, 0});
+    method("setupNoteSplash", &NoteSplash::setupNoteSplash, {0, flx::Dynamic(), 0, 0, 0});
     method("loadAnims", &NoteSplash::loadAnims);
     constructor<double, double, int>({0, 0, 0});
 }

@@ -18,8 +18,9 @@ public:
 
     // x, y: the receptor's top-left corner. No skin (or an empty one): the
     // chart's splashSkin, else "noteSplashes". Shifts in ColorSwap's units.
-    void setupNoteSplash(double x, double y, int note = 0, const std::optional<std::string>& texture = std::nullopt,
-                         double hueColor = 0, double satColor = 0, double brtColor = 0);
+    void setupNoteSplash(double x, double y, int note = 0,
+                         const std::optional<std::string>& texture = std::nullopt, double hueColor = 0,
+                         double satColor = 0, double brtColor = 0);
     void loadAnims(const std::string& skin);
     void update(double elapsed) override;
 };

@@ -307,6 +307,8 @@ public:
     // notes let through.
     void updateLiveNote(const flx::Ref<Note>& daNote, double laneSpeed, double fakeCrochet);
 
+    // The rating name of a judgement difference (ms, the +8 included).
+    static std::string judgement(double diff);
     // The score line as the frame shows it.
     std::string scoreText() const;
     // The time text for a music time (ms), as the frame shows it.

@@ -80,8 +80,9 @@ FLX_CLASS(Song, flx::Object) {
     field("player3", &Song::player3);
     staticMethod("loadFromJson",
                  [](const std::string& jsonInput, const flx::Dynamic& folder) {
-                     return Song::loadFromJson(jsonInput, folder.isNull() ? std::nullopt
-                                                                          : std::optional<std::string>(folder.asString()));
+                     return Song::loadFromJson(
+                         jsonInput,
+                         folder.isNull() ? std::nullopt : std::optional<std::string>(folder.asString()));
                  },
                  {flx::Dynamic()});
     staticMethod("parseJSONshit", [](const std::string& rawJson) { return Song::parseJSONshit(rawJson); });

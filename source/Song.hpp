@@ -42,7 +42,8 @@ public:
     // "events", sets the next stage's asset folder (StageData::loadDirectory).
     // Throws: flx::AssetError for a missing file, flx::JsonError (file, line,
     // column) for bad JSON, flx::UnsafePathError for a name that leaves data/.
-    static ChartSong loadFromJson(const std::string& jsonInput, const std::optional<std::string>& folder = std::nullopt);
+    static ChartSong loadFromJson(const std::string& jsonInput,
+                                  const std::optional<std::string>& folder = std::nullopt);
     // The "song" object of the text, with "validScore" set to true. Throws
     // flx::JsonError naming sourceName, or std::runtime_error when the text
     // has no "song" object.

@@ -12,7 +12,8 @@ std::optional<std::string> StageData::forceNextDirectory;
 StageSpec StageData::getStageFile(const std::string& stage) {
     const std::string name = "stages/" + stage + ".json";
     const std::string modFile = Paths::mods(name);
-    const std::string file = flx::FileSystem::isFile(modFile) ? modFile : flx::AssetPath::join("assets", name);
+    const std::string file =
+        flx::FileSystem::isFile(modFile) ? modFile : flx::AssetPath::join("assets", name);
     const auto text = flx::FileSystem::getContent(file);
     if (!text) throw flx::AssetError("Could not read stage file: " + file);
     return flx::Json::parse(*text, file);
@@ -20,12 +21,14 @@ StageSpec StageData::getStageFile(const std::string& stage) {
 
 std::string StageData::defaultStageOf(const std::string& songId) {
     static const std::pair<const char*, const char*> table[] = {
-        {"brindo", "tresk"},       {"tashpol", "tresk"},         {"krombel", "ghastel"},
-        {"vendish", "ghastel"},    {"wraskel", "ghastel"},       {"kabrim", "pollwick"},
-        {"pollwick", "pollwick"},  {"pollwick-nice", "pollwick"}, {"quimble", "pollwick"},
-        {"zendle", "vorrel"},      {"brisp", "vorrel"},          {"drusk-pallow", "vorrel"},
-        {"sorrath", "lannet"},     {"plenko", "lannet"},         {"spindrel", "lannetEvil"},
-        {"brell-gavrosk", "treskEvil"},
+        {"brindo", "tresk"},        {"tashpol", "tresk"},
+        {"krombel", "ghastel"},     {"vendish", "ghastel"},
+        {"wraskel", "ghastel"},     {"kabrim", "pollwick"},
+        {"pollwick", "pollwick"},   {"pollwick-nice", "pollwick"},
+        {"quimble", "pollwick"},    {"zendle", "vorrel"},
+        {"brisp", "vorrel"},        {"drusk-pallow", "vorrel"},
+        {"sorrath", "lannet"},      {"plenko", "lannet"},
+        {"spindrel", "lannetEvil"}, {"brell-gavrosk", "treskEvil"},
     };
     for (const auto& [song, stage] : table)
         if (songId == song) return stage;
@@ -49,9 +52,13 @@ void StageData::loadDirectory(const ChartSong& song) {
 FLX_STATICS(StageData) {
     staticField(
         "forceNextDirectory",
-        [] { return StageData::forceNextDirectory ? flx::Dynamic(*StageData::forceNextDirectory) : flx::Dynamic(); },
+        [] {
+            return StageData::forceNextDirectory ? flx::Dynamic(*StageData::forceNextDirectory)
+                                                 : flx::Dynamic();
+        },
         [](const flx::Dynamic& v) {
-            StageData::forceNextDirectory = v.isNull() ? std::nullopt : std::optional<std::string>(v.asString());
+            StageData::forceNextDirectory =
+                v.isNull() ? std::nullopt : std::optional<std::string>(v.asString());
         });
     staticMethod("getStageFile", &StageData::getStageFile);
     staticMethod("loadDirectory", &StageData::loadDirectory);

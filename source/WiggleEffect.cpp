@@ -44,7 +44,9 @@ const std::string& WiggleShader::fragmentSource() {
 
 WiggleShader::WiggleShader() : flx::FlxShader(fragmentSource()) {}
 
-WiggleEffect::WiggleEffect() : shader(flx::make<WiggleShader>()) { shader->setFloat("uTime", 0); }
+WiggleEffect::WiggleEffect() : shader(flx::make<WiggleShader>()) {
+    shader->setFloat("uTime", 0);
+}
 
 WiggleEffectType WiggleEffect::set_effectType(WiggleEffectType value) {
     effectType_ = value;
@@ -74,7 +76,9 @@ void WiggleEffect::update(double elapsed) {
     shader->setFloat("uTime", shader->getFloat("uTime") + static_cast<float>(elapsed));
 }
 
-void WiggleEffect::setValue(double value) { shader->setFloat("uTime", static_cast<float>(value)); }
+void WiggleEffect::setValue(double value) {
+    shader->setFloat("uTime", static_cast<float>(value));
+}
 
 FLX_CLASS(WiggleShader, flx::Object) {
     field(
@@ -90,7 +94,8 @@ FLX_CLASS(WiggleShader, flx::Object) {
         "uFrequency", [](const WiggleShader& s) { return static_cast<double>(s.getFloat("uFrequency")); },
         [](WiggleShader& s, double v) { s.setFloat("uFrequency", static_cast<float>(v)); });
     field(
-        "uWaveAmplitude", [](const WiggleShader& s) { return static_cast<double>(s.getFloat("uWaveAmplitude")); },
+        "uWaveAmplitude",
+        [](const WiggleShader& s) { return static_cast<double>(s.getFloat("uWaveAmplitude")); },
         [](WiggleShader& s, double v) { s.setFloat("uWaveAmplitude", static_cast<float>(v)); });
     constructor<>();
 }
@@ -108,4 +113,19 @@ FLX_CLASS(WiggleEffect, flx::Object) {
     method("set_waveFrequency", &WiggleEffect::set_waveFrequency);
     method("set_waveAmplitude", &WiggleEffect::set_waveAmplitude);
     constructor<>();
+}
+
+// The enumeration's values, listed here so the table is linked wherever the
+// effect is; the registry describes classes, so they hang off a tag.
+namespace {
+struct WiggleEffectTypeValues {};
+}  // namespace
+
+FLX_DETAIL_TABLE_AS(WiggleEffectType, "WiggleEffectType", WiggleEffectTypeValues, void,
+                    ::flx::ClassInfo::Kind::Statics) {
+    staticField("DREAMY", [] { return WiggleEffectType::DREAMY; });
+    staticField("WAVY", [] { return WiggleEffectType::WAVY; });
+    staticField("HEAT_WAVE_HORIZONTAL", [] { return WiggleEffectType::HEAT_WAVE_HORIZONTAL; });
+    staticField("HEAT_WAVE_VERTICAL", [] { return WiggleEffectType::HEAT_WAVE_VERTICAL; });
+    staticField("FLAG", [] { return WiggleEffectType::FLAG; });
 }

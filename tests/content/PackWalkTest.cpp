@@ -276,6 +276,32 @@ TEST(ContentPack, EveryAssetKeyTheGameNamesResolves) {
             for (size_t i = 2; i < t.size(); ++i)
                 if (!frames.empty() && countPrefix(frames, t[i]) == 0)
                     problems.push_back(key + ": no frame starts with \"" + t[i] + "\"");
+        } else if (kind == "packer") {
+            // A packer sheet: "name = x y width height" a line, every box inside the picture.
+            std::string png = pack().find("images/" + key + ".png"),
+                        txt = pack().find("images/" + key + ".txt");
+            int w = 0, h = 0, c = 0, frames = 0;
+            if (png.empty() || txt.empty() || !stbi_info((kBuild + "/" + png).c_str(), &w, &h, &c)) {
+                problems.push_back("packer " + key);
+                continue;
+            }
+            std::istringstream lines(readFile(kBuild + "/" + txt));
+            for (std::string l; std::getline(lines, l);) {
+                auto eq = l.find(" = ");
+                std::istringstream box(eq == std::string::npos ? "" : l.substr(eq + 3));
+                int x = -1, y = -1, fw = 0, fh = 0;
+                if (!(box >> x >> y >> fw >> fh) || x < 0 || y < 0 || fw <= 0 || fh <= 0 || x + fw > w ||
+                    y + fh > h)
+                    problems.push_back(key + ": bad packer line \"" + l + "\"");
+                ++frames;
+            }
+            if (frames < std::stoi(t.at(2))) problems.push_back(key + ": fewer than " + t[2] + " frames");
+        } else if (kind == "frames") {
+            auto frames = readAtlas(key, problems);
+            int need = std::stoi(t.at(2));
+            for (size_t i = 3; i < t.size(); ++i)
+                if (countPrefix(frames, t[i]) < need)
+                    problems.push_back(key + ": fewer than " + t[2] + " frames start with \"" + t[i] + "\"");
         } else if (kind == "sound" || kind == "music") {
             if (pack().find((kind == "sound" ? "sounds/" : "music/") + key + ".ogg").empty())
                 problems.push_back(kind + " " + key);

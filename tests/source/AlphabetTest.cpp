@@ -117,7 +117,8 @@ TEST_F(AlphabetTest, ChangeTextReplacesTheLaidOutGlyphs) {
     ASSERT_EQ(a->lettersArray.size(), 1u);
     EXPECT_EQ(glyphs(*a).size(), 1u);
     EXPECT_EQ(glyphs(*a)[0]->animation.name(), "c");
-    EXPECT_DOUBLE_EQ(old->x, 0);  // still readable by whoever kept it
+    EXPECT_DOUBLE_EQ(old->x, 0);      // still readable by whoever kept it,
+    EXPECT_EQ(old->refCount(), 1);  // and by nobody else: freed when let go
     a->changeText("");
     EXPECT_TRUE(a->finishedText);
     EXPECT_TRUE(glyphs(*a).empty());

@@ -198,8 +198,8 @@ TEST_F(CharacterTest, AMissingOrBrokenFileFallsBackToBfsLook) {
     write("mods/characters/list.json", "[1, 2]");
     struct Case {
         const char* id;
-        const char* trace;  // empty: silent
-    } cases[] = {{"nobody", ""},
+        const char* trace;
+    } cases[] = {{"nobody", "No character file for \"nobody\""},
                  {"broken", "mods/characters/broken.json: line 2, column"},
                  {"list", "mods/characters/list.json"},
                  {"../../escape", "refused"}};
@@ -211,9 +211,7 @@ TEST_F(CharacterTest, AMissingOrBrokenFileFallsBackToBfsLook) {
         EXPECT_EQ(ch->healthIcon, "bf");
         EXPECT_EQ(ch->healthColorArray, (std::vector<int>{49, 176, 209}));
         EXPECT_EQ(ch->animation.name(), "idle");
-        if (*c.trace) {
-            EXPECT_TRUE(traced(c.trace));
-        }
+        EXPECT_TRUE(traced(c.trace));
     }
 }
 

@@ -96,7 +96,7 @@ protected:
         int i = 0;
         for (const auto& [prefix, count] : anims)
             for (int f = 0; f < count; ++f, ++i) {
-                char num[8];
+                char num[16];
                 std::snprintf(num, sizeof num, "%04d", f);
                 xml += "<SubTexture name=\"" + prefix + num + "\" x=\"" + std::to_string(i * size) +
                        "\" y=\"0\" width=\"" + std::to_string(size) + "\" height=\"" + std::to_string(size) + "\"/>";

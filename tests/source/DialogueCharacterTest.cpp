@@ -11,6 +11,8 @@
 namespace {
 
 using dialoguetest::DialogueFixture;
+using dialoguetest::traces;
+namespace fs = std::filesystem;
 
 // Portrait files name an atlas under images/dialogue/; every test gets two:
 // "faces" with the expressions talk and happy, "other" with one frame.

@@ -92,9 +92,10 @@ protected:
     // the hold pieces holdW wide.
     static std::vector<Frame> noteFrames(int w, int holdW) {
         std::vector<Frame> out;
-        for (const char* p : {"purple0", "blue0", "green0", "red0"}) out.push_back({std::string(p) + "000", w, w});
-        for (const char* p : {"pruple end hold", "blue hold end", "green hold end", "red hold end", "purple hold piece",
-                              "blue hold piece", "green hold piece", "red hold piece"})
+        for (const char* p : {"purple0", "blue0", "green0", "red0"})
+            out.push_back({std::string(p) + "000", w, w});
+        for (const char* p : {"pruple end hold", "blue hold end", "green hold end", "red hold end",
+                              "purple hold piece", "blue hold piece", "green hold piece", "red hold piece"})
             out.push_back({std::string(p) + "0000", holdW, w / 2});
         return out;
     }

@@ -59,7 +59,8 @@ TEST_F(SongTest, MalformedChartNamesFileLineAndColumn) {
 
 TEST_F(SongTest, ModsFileWinsAndNamesAreFormattedAsSongPaths) {
     write("assets/data/kresh-vollo/kresh-vollo-hard.json", chart("packaged"));
-    EXPECT_EQ(Song::loadFromJson("Kresh Vollo-hard", std::string("Kresh Vollo")).get("song").str(), "packaged");
+    EXPECT_EQ(Song::loadFromJson("Kresh Vollo-hard", std::string("Kresh Vollo")).get("song").str(),
+              "packaged");
     write("mods/data/kresh-vollo/kresh-vollo-hard.json", chart("modded"));
     EXPECT_EQ(Song::loadFromJson("Kresh Vollo-hard", std::string("Kresh Vollo")).get("song").str(), "modded");
 }
@@ -75,7 +76,8 @@ TEST_F(SongTest, MissingChartRaisesAnErrorNamingTheFile) {
         Song::loadFromJson("nowhere", std::string("nowhere"));
         FAIL() << "no error";
     } catch (const flx::AssetError& e) {
-        EXPECT_NE(std::string(e.what()).find("assets/data/nowhere/nowhere.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("assets/data/nowhere/nowhere.json"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -91,7 +93,8 @@ TEST_F(SongTest, NamesThatLeaveTheDataFolderAreRefused) {
         const char* folder;
     } cases[] = {{"../../secret", "zell"}, {"zell", "../.."}, {"/etc/passwd", "zell"}, {"zell", "a\\b"}};
     for (const auto& c : cases)
-        EXPECT_THROW(Song::loadFromJson(c.name, std::string(c.folder)), flx::UnsafePathError) << c.name << " " << c.folder;
+        EXPECT_THROW(Song::loadFromJson(c.name, std::string(c.folder)), flx::UnsafePathError)
+            << c.name << " " << c.folder;
     EXPECT_THROW(Song::loadFromJson(std::string("ze\0ll", 5), std::string("zell")), flx::UnsafePathError);
 }
 

@@ -11,9 +11,10 @@ namespace {
 using StageDataTest = NoteFixture;
 
 TEST_F(StageDataTest, LoadDirectoryReadsTheStageOfTheChartOrOfItsSong) {
-    for (const char* stage : {"stage", "tresk", "ghastel", "pollwick", "vorrel", "lannet", "lannetEvil", "treskEvil",
-                              "custom"})
-        write(std::string("assets/stages/") + stage + ".json", std::string(R"({"directory": "dir-)") + stage + "\"}");
+    for (const char* stage :
+         {"stage", "tresk", "ghastel", "pollwick", "vorrel", "lannet", "lannetEvil", "treskEvil", "custom"})
+        write(std::string("assets/stages/") + stage + ".json",
+              std::string(R"({"directory": "dir-)") + stage + "\"}");
     struct Case {
         const char* chart;
         const char* directory;
@@ -69,7 +70,8 @@ TEST_F(StageDataTest, StageIdsThatLeaveTheStagesFolderAreRefused) {
     write("assets/secret.json", R"({"directory": "stolen"})");
     for (const char* id : {"../secret", "../../assets/secret", "/tmp/x", "a\\..\\secret"})
         EXPECT_THROW(StageData::getStageFile(id), flx::UnsafePathError) << id;
-    EXPECT_THROW(StageData::loadDirectory(flx::Json::parse(R"({"stage": "../secret"})")), flx::UnsafePathError);
+    EXPECT_THROW(StageData::loadDirectory(flx::Json::parse(R"({"stage": "../secret"})")),
+                 flx::UnsafePathError);
 }
 
 TEST_F(StageDataTest, ReachableByName) {

@@ -20,7 +20,8 @@ protected:
     }
     static std::vector<std::string> storyNames() {
         std::vector<std::string> out;
-        for (const auto& name : WeekData::weeksList) out.push_back(WeekData::weeksLoaded.at(name).get("storyName").str());
+        for (const auto& name : WeekData::weeksList)
+            out.push_back(WeekData::weeksLoaded.at(name).get("storyName").str());
         return out;
     }
 };

@@ -70,6 +70,15 @@ Box opaqueBox(const Canvas& c) {
 }  // namespace
 
 void Atlas::write(JobContext& ctx, const std::string& library, const std::string& key, bool trim) const {
+    pack(ctx, library, key, trim, false);
+}
+
+void Atlas::writePacker(JobContext& ctx, const std::string& library, const std::string& key) const {
+    pack(ctx, library, key, false, true);
+}
+
+void Atlas::pack(JobContext& ctx, const std::string& library, const std::string& key, bool trim,
+                 bool packer) const {
     if (frames_.empty()) throw std::runtime_error("atlas " + key + " has no frames");
     struct Region {
         int w, h, x = 0, y = 0;
@@ -133,6 +142,17 @@ void Atlas::write(JobContext& ctx, const std::string& library, const std::string
                                      4];
                 sheet.setRaw(r.x + xx, r.y + yy, s[0], s[1], s[2], s[3]);
             }
+    if (packer) {
+        std::string txt;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Region& r = regions[regionOf[i]];
+            txt += frames_[i].name + " = " + std::to_string(r.x) + " " + std::to_string(r.y) + " " +
+                   std::to_string(r.w) + " " + std::to_string(r.h) + "\n";
+        }
+        ctx.writePng(library, key + ".png", sheet);
+        ctx.writeText(library, key + ".txt", txt);
+        return;
+    }
     std::string base = key.substr(key.find_last_of('/') + 1);
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"" +
                       xmlEscape(base) + ".png\">\n";

@@ -17,9 +17,13 @@ public:
     void addAnim(const std::string& prefix, const std::vector<Canvas>& frames);
     // Writes <key>.png and <key>.xml into the library ("images/..." keys).
     void write(JobContext& ctx, const std::string& library, const std::string& key, bool trim = true) const;
+    // Writes <key>.png and a packer description <key>.txt ("name = x y width height" a line, untrimmed).
+    void writePacker(JobContext& ctx, const std::string& library, const std::string& key) const;
     size_t size() const { return frames_.size(); }
 
 private:
+    void pack(JobContext& ctx, const std::string& library, const std::string& key, bool trim,
+              bool packer) const;
     struct Frame {
         std::string name;
         Canvas img;

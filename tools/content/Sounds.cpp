@@ -83,8 +83,6 @@ void gameplay(JobContext& ctx) {
     write(ctx, "shared", "carPass0", mono(noiseSweep(rng, 1.4, 300, 1800)));
     write(ctx, "shared", "carPass1", mono(noiseSweep(rng, 1.1, 400, 2200)));
     write(ctx, "shared", "dancerdeath", mono(tone(600, 100, 0.4, 0.5, 6)));
-    write(ctx, "shared", "train_passes",
-          seq({mono(noiseSweep(rng, 4.7, 100, 900)), mono(noiseSweep(rng, 3.0, 900, 100))}));
 }
 
 void menu(JobContext& ctx) {

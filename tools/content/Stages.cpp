@@ -23,7 +23,8 @@ struct Layer {
     bool animated = false;
     int frames = 1, w = 0, h = 0;
     // Placement for the stage script (only for stages without code).
-    bool placed = false, front = false;
+    bool placed = false, front = false, packer = false;
+    std::string library;  // overrides the stage's library
     double x = 0, y = 0, sx = 1, sy = 1, scale = 1;
     std::vector<std::vector<std::string>> commands;
     int line = 0;
@@ -103,6 +104,10 @@ StageRecipe parseStage(const std::string& id, const std::string& text, const std
                     l.scale = d(t[i + 1]), i += 2;
                 else if (t[i] == "front")
                     l.front = true, ++i;
+                else if (t[i] == "packer")
+                    l.packer = true, ++i;
+                else if (t[i] == "in" && i + 1 < t.size())
+                    l.library = t[i + 1], i += 2;
                 else
                     throw std::runtime_error(src + ":" + std::to_string(no) + ": unknown layer option \"" +
                                              t[i] + "\"");
@@ -352,23 +357,43 @@ void addStageJobs(std::vector<Job>& jobs, const std::string& contentDir) {
                                               "props for it.\nfunction onCreate()\n" +
                                                   lua + "end\n");
                         }});
+        // Animated layers that share a key make one atlas with several prefixes.
+        std::vector<std::vector<Layer>> groups;
         for (const Layer& l : st.layers) {
-            std::string lib = st.library, where = rel + ":" + std::to_string(l.line);
-            jobs.push_back(
-                {"layer-" + l.key,
-                 {rel},
-                 [l, lib, where](JobContext& ctx) {
-                     if (!l.animated) {
-                         ctx.writePng(lib, "images/" + l.key + ".png", paint(l, 0, where));
-                         return;
-                     }
-                     Atlas a;
-                     std::vector<Canvas> frames;
-                     for (int f = 0; f < l.frames; ++f) frames.push_back(paint(l, f, where));
-                     a.addAnim(l.prefix, frames);
-                     a.write(ctx, lib, "images/" + l.key);
-                 },
-                 static_cast<int>(std::min<long>(9, 1 + static_cast<long>(l.w) * l.h * l.frames / 2000000))});
+            auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<Layer>& g) {
+                return g[0].key == l.key && l.animated && g[0].animated;
+            });
+            if (same != groups.end())
+                same->push_back(l);
+            else
+                groups.push_back({l});
+        }
+        for (const auto& group : groups) {
+            std::string lib = group[0].library.empty() ? st.library : group[0].library;
+            long cost = 0;
+            for (const Layer& l : group) cost += static_cast<long>(l.w) * l.h * l.frames;
+            jobs.push_back({"layer-" + group[0].key,
+                            {rel},
+                            [group, lib, rel](JobContext& ctx) {
+                                const Layer& first = group[0];
+                                if (!first.animated) {
+                                    ctx.writePng(lib, "images/" + first.key + ".png",
+                                                 paint(first, 0, rel + ":" + std::to_string(first.line)));
+                                    return;
+                                }
+                                Atlas a;
+                                for (const Layer& l : group) {
+                                    std::vector<Canvas> frames;
+                                    for (int f = 0; f < l.frames; ++f)
+                                        frames.push_back(paint(l, f, rel + ":" + std::to_string(l.line)));
+                                    a.addAnim(l.prefix, frames);
+                                }
+                                if (first.packer)
+                                    a.writePacker(ctx, lib, "images/" + first.key);
+                                else
+                                    a.write(ctx, lib, "images/" + first.key);
+                            },
+                            static_cast<int>(std::min<long>(9, 1 + cost / 2000000))});
         }
     }
 }

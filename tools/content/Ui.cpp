@@ -77,7 +77,8 @@ void countdownAndRatings(JobContext& ctx) {
         ctx.writePng("shared", "images/zembo/pixelUI/num" + t + "-pixel.png",
                      pixelWord(t, parseColor("#ffffff"), parseColor("#20102a"), 11));
     }
-    ctx.writePng("shared", "images/healthBar.png", bar(601, 19));
+    // The character editor shows the health bar too, before any song has set a library.
+    ctx.writePng("default", "images/healthBar.png", bar(601, 19));
     ctx.writePng("shared", "images/timeBar.png", bar(400, 19));
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -46,6 +47,18 @@ bool loadCache(const std::string& file, const std::string& hash, const std::stri
         outs.push_back(o);
     }
     return true;
+}
+
+std::vector<std::string> previousOutputs(const std::string& file) {
+    std::vector<std::string> paths;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        auto a = line.find('\t'), b = line.rfind('\t');
+        if (a != std::string::npos && b > a) paths.push_back(line.substr(a + 1, b - a - 1));
+    }
+    return paths;
 }
 
 void saveCache(const std::string& file, const std::string& hash, const std::vector<Output>& outs) {
@@ -99,6 +112,7 @@ int main(int argc, char** argv) {
                      [](const Job& a, const Job& b) { return a.weight > b.weight; });
     std::vector<std::vector<Output>> results(jobs.size());
     std::vector<std::string> errors(jobs.size());
+    std::vector<std::vector<std::string>> stale(jobs.size());  // what re-run jobs made last time
     std::atomic<size_t> next{0};
     std::atomic<int> done{0}, skipped{0};
     auto worker = [&] {
@@ -122,6 +136,7 @@ int main(int argc, char** argv) {
                 JobContext ctx(out, src);
                 job.run(ctx);
                 results[i] = ctx.outputs;
+                stale[i] = previousOutputs(cache);
                 saveCache(cache, hex, results[i]);
                 ++done;
             } catch (const std::exception& e) {
@@ -140,6 +155,14 @@ int main(int argc, char** argv) {
             failed = true;
         }
     if (failed) return 1;
+
+    // Files a re-run job made last time and no job makes now would linger unlisted: remove them.
+    std::set<std::string> current;
+    for (const auto& r : results)
+        for (const Output& o : r) current.insert(o.path);
+    for (const auto& paths : stale)
+        for (const std::string& p : paths)
+            if (!current.count(p)) fs::remove(out + "/" + p);
 
     std::map<std::string, std::map<std::string, Output>> libs = {
         {"default", {}}, {"shared", {}}, {"songs", {}}, {"videos", {}}};
