@@ -28,9 +28,15 @@ std::string upperAscii(std::string s) {
 
 }  // namespace
 
-bool AlphaCharacter::isNumber(const std::string& c) { return occursIn(numbers, c); }
-bool AlphaCharacter::isSymbol(const std::string& c) { return occursIn(symbols, c); }
-bool AlphaCharacter::isLetter(const std::string& c) { return occursIn(alphabet, lowerAscii(c)); }
+bool AlphaCharacter::isNumber(const std::string& c) {
+    return occursIn(numbers, c);
+}
+bool AlphaCharacter::isSymbol(const std::string& c) {
+    return occursIn(symbols, c);
+}
+bool AlphaCharacter::isLetter(const std::string& c) {
+    return occursIn(alphabet, lowerAscii(c));
+}
 
 AlphaCharacter::AlphaCharacter(double x_, double y_, double textSize_) : flx::FlxSprite(x_, y_) {
     frames = Paths::getSparrowAtlas("alphabet");
@@ -51,7 +57,9 @@ void AlphaCharacter::createBoldLetter(const std::string& letter) {
     playPrefix(letter, upperAscii(letter) + " bold");
 }
 
-void AlphaCharacter::createBoldNumber(const std::string& letter) { playPrefix(letter, "bold" + letter); }
+void AlphaCharacter::createBoldNumber(const std::string& letter) {
+    playPrefix(letter, "bold" + letter);
+}
 
 void AlphaCharacter::createBoldSymbol(const std::string& letter) {
     if (letter == "!") {
@@ -66,7 +74,7 @@ void AlphaCharacter::createBoldSymbol(const std::string& letter) {
         offset.x = -58 * textSize;
     } else if (letter == ")") {
         playPrefix(letter, "bold )");
-        x -= 20 / textSize;  // divided on purpose: the shipped menus are tuned to it
+        x -= 20 / textSize;  // divided, unlike every other rule: menus are laid out with it
         y -= 5 * textSize;
         offset.x = 12 * textSize;
     } else if (letter == ".") {

@@ -15,7 +15,11 @@ std::vector<std::string> splitCharacters(const std::string& s) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char lead = static_cast<unsigned char>(s[i]);
-        std::size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        std::size_t len = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 1;
         if (i + len > s.size()) len = s.size() - i;
         out.push_back(s.substr(i, len));
         i += len;
@@ -25,8 +29,8 @@ std::vector<std::string> splitCharacters(const std::string& s) {
 
 }  // namespace
 
-Alphabet::Alphabet(double x_, double y_, const std::string& text_, bool bold, bool typed_, double typingSpeed_,
-                   double textSize_)
+Alphabet::Alphabet(double x_, double y_, const std::string& text_, bool bold, bool typed_,
+                   double typingSpeed_, double textSize_)
     : flx::FlxTypedSpriteGroup<AlphaCharacter>(x_, y_) {
     textSize = textSize_;
     _finalText = text_;
@@ -132,7 +136,9 @@ void Alphabet::addText() {
     }
 }
 
-void Alphabet::doSplitWords() { splitWords = splitCharacters(_finalText); }
+void Alphabet::doSplitWords() {
+    splitWords = splitCharacters(_finalText);
+}
 
 void Alphabet::playTypingSound() {
     if (dialogueSound) dialogueSound->stop();
@@ -153,14 +159,15 @@ void Alphabet::startTypedText(double speed) {
     typeTimer = flx::make<flx::FlxTimer>();
     typeTimer->start(0.1, [this, speed](flx::FlxTimer*) {
         typeTimer = flx::make<flx::FlxTimer>();
-        typeTimer->start(speed, [this](flx::FlxTimer* tmr) { timerCheck(tmr); }, 0);
+        typeTimer->start(
+            speed, [this](flx::FlxTimer* tmr) { timerCheck(tmr); }, 0);
     });
 }
 
 void Alphabet::timerCheck(flx::FlxTimer* tmr) {
     auto at = [this](int i) -> std::string {
         return i >= 0 && i < static_cast<int>(splitWords.size()) ? splitWords[static_cast<std::size_t>(i)]
-                                                                  : std::string();
+                                                                 : std::string();
     };
     const int n = static_cast<int>(splitWords.size());
     bool newRow = false;

@@ -12,7 +12,8 @@ public:
     flx::Ref<flx::FlxSprite> sprTracker;
     bool isAlt = false;  // shows an alternative key; read by its users
 
-    explicit AttachedText(const std::string& text = "", double offsetX = 0, double offsetY = 0, bool bold = false);
+    explicit AttachedText(const std::string& text = "", double offsetX = 0, double offsetY = 0,
+                          bool bold = false);
 
     void update(double elapsed) override;
 };

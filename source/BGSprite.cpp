@@ -3,18 +3,8 @@
 #include "Paths.hpp"
 #include "core/Registry.hpp"
 
-// By name, animArray is an array of names or null (a still prop).
-template <>
-struct flx::DynamicConv<std::optional<std::vector<std::string>>> {
-    static Dynamic to(const std::optional<std::vector<std::string>>& v) { return v ? toDynamic(*v) : Dynamic(); }
-    static std::optional<std::vector<std::string>> from(const Dynamic& d) {
-        if (d.isNull()) return std::nullopt;
-        return fromDynamic<std::vector<std::string>>(d);
-    }
-};
-
-BGSprite::BGSprite(const std::optional<std::string>& image, double x_, double y_, double scrollX, double scrollY,
-                   const std::optional<std::vector<std::string>>& animArray, bool loop)
+BGSprite::BGSprite(const std::optional<std::string>& image, double x_, double y_, double scrollX,
+                   double scrollY, const std::optional<std::vector<std::string>>& animArray, bool loop)
     : flx::FlxSprite(x_, y_) {
     if (animArray) {
         frames = Paths::getSparrowAtlas(image.value_or(""));

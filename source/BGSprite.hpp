@@ -13,7 +13,8 @@ public:
 
     explicit BGSprite(const std::optional<std::string>& image = std::nullopt, double x = 0, double y = 0,
                       double scrollX = 1, double scrollY = 1,
-                      const std::optional<std::vector<std::string>>& animArray = std::nullopt, bool loop = false);
+                      const std::optional<std::vector<std::string>>& animArray = std::nullopt,
+                      bool loop = false);
 
     void dance(bool forceplay = false);
 };

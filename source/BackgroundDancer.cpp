@@ -8,7 +8,8 @@
 BackgroundDancer::BackgroundDancer(double x_, double y_) : flx::FlxSprite(x_, y_) {
     frames = Paths::getSparrowAtlas("vorrel/vorrelDancer");
     animation.addByIndices("danceLeft", "bg dancer sketch PINK", CoolUtil::numberArray(15), "", 24, false);
-    animation.addByIndices("danceRight", "bg dancer sketch PINK", CoolUtil::numberArray(30, 15), "", 24, false);
+    animation.addByIndices("danceRight", "bg dancer sketch PINK", CoolUtil::numberArray(30, 15), "", 24,
+                           false);
     animation.play("danceLeft");
     antialiasing = ClientPrefs::globalAntialiasing;
 }

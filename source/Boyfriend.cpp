@@ -3,13 +3,16 @@
 #include "core/Registry.hpp"
 
 namespace {
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
 bool endsWith(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
 }  // namespace
 
-Boyfriend::Boyfriend(double x_, double y_, const std::string& character) : Character(x_, y_, character, true) {}
+Boyfriend::Boyfriend(double x_, double y_, const std::string& character)
+    : Character(x_, y_, character, true) {}
 
 void Boyfriend::update(double elapsed) {
     if (!debugMode && animation.curAnim) {

@@ -16,7 +16,9 @@ std::string Character::DEFAULT_CHARACTER = "bf";
 
 namespace {
 
-bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
 
 // "loop" and similar flags: true, or any number other than 0.
 bool truthy(const flx::Dynamic& v) {
@@ -25,7 +27,9 @@ bool truthy(const flx::Dynamic& v) {
     return false;
 }
 
-std::string text(const flx::Dynamic& v) { return v.isNull() ? std::string() : v.asString(); }
+std::string text(const flx::Dynamic& v) {
+    return v.isNull() ? std::string() : v.asString();
+}
 
 // [x, y] from the file; elements that are missing read as 0, so owners can
 // always read both.
@@ -99,7 +103,8 @@ void Character::applyFile(const CharacterSpec& json) {
     const flx::Dynamic image = json.get("image");
     try {
         if (image.isString()) {
-            const std::string packerId = Paths::getPath("images/" + image.str() + ".txt", flx::AssetType::TEXT);
+            const std::string packerId =
+                Paths::getPath("images/" + image.str() + ".txt", flx::AssetType::TEXT);
             if (flx::Assets::exists(packerId, flx::AssetType::TEXT))
                 frames = Paths::getPackerAtlas(image.str());
             else
@@ -159,7 +164,9 @@ void Character::applyFile(const CharacterSpec& json) {
     }
 }
 
-void Character::addOffset(const std::string& name, double x_, double y_) { animOffsets[name] = {x_, y_}; }
+void Character::addOffset(const std::string& name, double x_, double y_) {
+    animOffsets[name] = {x_, y_};
+}
 
 void Character::quickAnimAdd(const std::string& name, const std::string& anim) {
     animation.addByPrefix(name, anim, 24, false);

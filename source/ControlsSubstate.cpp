@@ -19,7 +19,9 @@ void playSound(const char* key) {
     if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound(key));
 }
 
-const std::string& bindLabel(std::size_t row) { return ClientPrefs::keyBinds[row].label; }
+const std::string& bindLabel(std::size_t row) {
+    return ClientPrefs::keyBinds[row].label;
+}
 
 }  // namespace
 
@@ -44,8 +46,8 @@ ControlsSubstate::ControlsSubstate() {
         const bool isDefaultKey = optionShit[i] == defaultKey;
         const bool isCentered = unselectableCheck(static_cast<int>(i), true);
 
-        auto optionText =
-            flx::make<Alphabet>(0, 10.0 * static_cast<double>(i), optionShit[i], !isCentered || isDefaultKey, false);
+        auto optionText = flx::make<Alphabet>(0, 10.0 * static_cast<double>(i), optionShit[i],
+                                              !isCentered || isDefaultKey, false);
         optionText->isMenuItem = true;
         if (isCentered) {
             optionText->screenCenter(flx::FlxAxes::X);

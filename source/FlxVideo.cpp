@@ -50,7 +50,8 @@ std::string encodePath(const std::string& path) {
 std::string FlxVideo::checkFile(const std::string& fileName) {
     if (fileName.empty() || looksLikeAddress(fileName)) return {};
     std::string path;
-    const bool drive = fileName.size() >= 2 && fileName[1] == ':' && std::isalpha(static_cast<unsigned char>(fileName[0]));
+    const bool drive =
+        fileName.size() >= 2 && fileName[1] == ':' && std::isalpha(static_cast<unsigned char>(fileName[0]));
     if (drive || (!fileName.empty() && fileName[0] == '/')) {
         path = fileName;
     } else {
@@ -125,10 +126,14 @@ void FlxVideo::finish(bool failed) {
     }
 }
 
-void FlxVideo::onVLCComplete() { finish(false); }
+void FlxVideo::onVLCComplete() {
+    finish(false);
+}
 
 void FlxVideo::onVLCError() {
-    FLX_TRACE("An error has occured while trying to load the video.\nPlease, check if the file you're loading exists.");
+    FLX_TRACE(
+        "An error has occured while trying to load the video.\nPlease, check if the file you're loading "
+        "exists.");
     finish(true);
 }
 

@@ -2,7 +2,8 @@
 
 #include "MusicBeatState.hpp"
 #include "PlayState.hpp"
-#include "TitleState.hpp"
+#include "FreeplayState.hpp"
+#include "StoryMenuState.hpp"
 #include "core/Registry.hpp"
 
 std::string GameOverSubstate::characterName = "bf";
@@ -28,7 +29,8 @@ void GameOverSubstate::update(double elapsed) {
     } else if (c->get_BACK()) {
         PlayState::deathCounter = 0;
         PlayState::seenCutscene = false;
-        MusicBeatState::switchState(flx::make<TitleState>());
+        if (PlayState::isStoryMode) MusicBeatState::switchState(flx::make<StoryMenuState>());
+        else MusicBeatState::switchState(flx::make<FreeplayState>());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in for the game-over screen until the death screen lands: it freezes
-// the song behind it; accept retries the song, back leaves for the title.
+// the song behind it; accept retries the song, back leaves for the menu.
 #include <string>
 
 #include "MusicBeatSubstate.hpp"

@@ -42,7 +42,8 @@ void HealthIcon::changeIcon(const std::string& character) {
     animation.play(character);
     char_ = character;
     antialiasing = ClientPrefs::globalAntialiasing;
-    if (character.size() >= 6 && character.compare(character.size() - 6, 6, "-pixel") == 0) antialiasing = false;
+    if (character.size() >= 6 && character.compare(character.size() - 6, 6, "-pixel") == 0)
+        antialiasing = false;
 }
 
 void HealthIcon::update(double elapsed) {

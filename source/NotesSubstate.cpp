@@ -28,7 +28,9 @@ void ensureShape() {
     for (auto& row : hsv) row.resize(3, 0);
 }
 
-int roundHalfUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int roundHalfUp(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ NotesSubstate::NotesSubstate() {
         const double yPos = 165.0 * i + 35;
         const auto& row = ClientPrefs::arrowHSV[static_cast<std::size_t>(i)];
         for (int j = 0; j < 3; ++j)
-            grpNumbers->add(flx::make<Alphabet>(0, yPos, std::to_string(row[static_cast<std::size_t>(j)]), false, false));
+            grpNumbers->add(
+                flx::make<Alphabet>(0, yPos, std::to_string(row[static_cast<std::size_t>(j)]), false, false));
 
         auto item = flx::make<flx::FlxSprite>(posX - 70, yPos);
         item->frames = Paths::getSparrowAtlas("NOTE_assets");
@@ -77,7 +80,8 @@ void NotesSubstate::changeSelection(int change) {
     if (curSelected < 0) curSelected = 3;
     if (curSelected >= 4) curSelected = 0;
 
-    curValue = ClientPrefs::arrowHSV[static_cast<std::size_t>(curSelected)][static_cast<std::size_t>(typeSelected)];
+    curValue =
+        ClientPrefs::arrowHSV[static_cast<std::size_t>(curSelected)][static_cast<std::size_t>(typeSelected)];
     updateValue();
     updateNumberAlphas();
 
@@ -100,7 +104,8 @@ void NotesSubstate::changeType(int change) {
     if (typeSelected < 0) typeSelected = 2;
     if (typeSelected > 2) typeSelected = 0;
 
-    curValue = ClientPrefs::arrowHSV[static_cast<std::size_t>(curSelected)][static_cast<std::size_t>(typeSelected)];
+    curValue =
+        ClientPrefs::arrowHSV[static_cast<std::size_t>(curSelected)][static_cast<std::size_t>(typeSelected)];
     updateValue();
     updateNumberAlphas();
 }
@@ -108,9 +113,15 @@ void NotesSubstate::changeType(int change) {
 void NotesSubstate::setShift(int lane, int type, double value) {
     ColorSwap& swap = *shaderArray[static_cast<std::size_t>(lane)];
     switch (type) {
-        case 0: swap.set_hue(value / 360); break;
-        case 1: swap.set_saturation(value / 100); break;
-        default: swap.set_brightness(value / 100); break;
+        case 0:
+            swap.set_hue(value / 360);
+            break;
+        case 1:
+            swap.set_saturation(value / 100);
+            break;
+        default:
+            swap.set_brightness(value / 100);
+            break;
     }
 }
 
@@ -124,7 +135,8 @@ void NotesSubstate::updateValue(double change) {
         curValue = max;
     roundedValue = roundHalfUp(curValue);
 
-    ClientPrefs::arrowHSV[static_cast<std::size_t>(curSelected)][static_cast<std::size_t>(typeSelected)] = roundedValue;
+    ClientPrefs::arrowHSV[static_cast<std::size_t>(curSelected)][static_cast<std::size_t>(typeSelected)] =
+        roundedValue;
     setShift(curSelected, typeSelected, roundedValue);
 
     const std::size_t index = static_cast<std::size_t>(curSelected * 3 + typeSelected);
@@ -203,9 +215,11 @@ void NotesSubstate::update(double elapsed) {
             holdTime = 0;
             const int selected = curSelected * 3 + typeSelected;
             for (std::size_t i = 0; i < grpNumbers->members.size(); ++i)
-                if (const auto& n = grpNumbers->members[i]) n->alpha = static_cast<int>(i) == selected ? 1.0 : 0.0;
+                if (const auto& n = grpNumbers->members[i])
+                    n->alpha = static_cast<int>(i) == selected ? 1.0 : 0.0;
             for (std::size_t i = 0; i < grpNotes->members.size(); ++i)
-                if (const auto& n = grpNotes->members[i]) n->alpha = static_cast<int>(i) == curSelected ? 1.0 : 0.0;
+                if (const auto& n = grpNotes->members[i])
+                    n->alpha = static_cast<int>(i) == curSelected ? 1.0 : 0.0;
             MusicBeatSubstate::update(elapsed);
             return;
         }
@@ -222,7 +236,8 @@ void NotesSubstate::update(double elapsed) {
             const std::size_t index = i * 3 + j;
             if (index >= grpNumbers->members.size() || !grpNumbers->members[index]) continue;
             Alphabet& item2 = *grpNumbers->members[index];
-            double x = item->x + 265 + 225.0 * static_cast<double>(j) - 15.0 * static_cast<double>(item2.text.size());
+            double x = item->x + 265 + 225.0 * static_cast<double>(j) -
+                       15.0 * static_cast<double>(item2.text.size());
             if (ClientPrefs::arrowHSV[i][j] < 0) x -= 20;
             item2.setX(x);
         }

@@ -1,7 +1,6 @@
 #include "OptionsState.hpp"
 
 #include <cmath>
-#include <type_traits>
 
 #include "ClientPrefs.hpp"
 #include "ControlsSubstate.hpp"
@@ -12,7 +11,6 @@
 #include "PreferencesSubstate.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
-#include "core/Trace.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 int OptionsState::curSelected = 0;
@@ -22,23 +20,6 @@ namespace {
 
 void playSound(const char* key) {
     if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound(key));
-}
-
-// A new main menu. Made by name when the class seen here is not a state yet
-// (the menu is built alongside this one).
-template <class Menu>
-void switchToMenu() {
-    if constexpr (std::is_base_of_v<flx::FlxState, Menu> && std::is_default_constructible_v<Menu>) {
-        MusicBeatState::switchState(flx::make<Menu>());
-    } else {
-        const flx::ClassInfo* info = flx::Registry::find("MainMenuState");
-        flx::Ref<flx::FlxState> next;
-        if (info && info->factory) next = flx::refCast<flx::FlxState>(info->factory({}));
-        if (next)
-            MusicBeatState::switchState(next);
-        else
-            FLX_TRACE("No main menu to go back to");
-    }
 }
 
 }  // namespace
@@ -94,7 +75,7 @@ void OptionsState::update(double elapsed) {
 
     if (c->get_BACK()) {
         playSound("cancelMenu");
-        switchToMenu<MainMenuState>();
+        MusicBeatState::switchState(flx::make<MainMenuState>());
     }
 
     if (c->get_ACCEPT()) {
@@ -117,7 +98,7 @@ void OptionsState::closeSubState() {
 }
 
 void OptionsState::destroy() {
-    if (menuBG && members.size() > 0 && contains(menuBG)) menuBG = nullptr;
+    if (contains(menuBG)) menuBG = nullptr;
     MusicBeatState::destroy();
 }
 

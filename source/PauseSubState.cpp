@@ -2,7 +2,8 @@
 
 #include "MusicBeatState.hpp"
 #include "PlayState.hpp"
-#include "TitleState.hpp"
+#include "FreeplayState.hpp"
+#include "StoryMenuState.hpp"
 #include "core/Registry.hpp"
 
 PauseSubState::PauseSubState(double, double) {}
@@ -21,7 +22,8 @@ void PauseSubState::update(double elapsed) {
         PlayState::deathCounter = 0;
         PlayState::seenCutscene = false;
         PlayState::cpuControlled = false;
-        MusicBeatState::switchState(flx::make<TitleState>());
+        if (PlayState::isStoryMode) MusicBeatState::switchState(flx::make<StoryMenuState>());
+        else MusicBeatState::switchState(flx::make<FreeplayState>());
     }
 }
 

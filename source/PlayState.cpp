@@ -17,6 +17,7 @@
 #include "CoolUtil.hpp"
 #include "DialogueBoxTrelk.hpp"
 #include "DiscordClient.hpp"
+#include "FreeplayState.hpp"
 #include "FlxVideo.hpp"
 #include "GameOverSubstate.hpp"
 #include "HealthIcon.hpp"
@@ -31,8 +32,8 @@
 #include "PlayerSettings.hpp"
 #include "Song.hpp"
 #include "StageData.hpp"
+#include "StoryMenuState.hpp"
 #include "StrumNote.hpp"
-#include "TitleState.hpp"
 #include "WeekData.hpp"
 #include "WiggleEffect.hpp"
 #include "core/FlxG.hpp"
@@ -51,6 +52,7 @@
 #include "editors/ChartingState.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
+#include "save/FlxSave.hpp"
 #include "sound/FlxSound.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxEase.hpp"
@@ -179,8 +181,7 @@ flx::FlxSound* music() { return FlxG::sound ? FlxG::sound->music.get() : nullptr
 
 bool keyJustPressed(int key) { return FlxG::keys && FlxG::keys->justPressed(key); }
 
-// The week last chosen in the story menu (0 while that menu is not built).
-int storyMenuWeek() { return flx::Registry::getStatic("StoryMenuState", "curWeek").asInt(); }
+int storyMenuWeek() { return StoryMenuState::curWeek; }
 
 }  // namespace
 
@@ -1598,7 +1599,9 @@ void PlayState::endSong() {
         usedPractice = false;
         changedDifficulty = false;
         cpuControlled = false;
-        MusicBeatState::switchState(flx::make<TitleState>());
+        if (isStoryMode) MusicBeatState::switchState(flx::make<StoryMenuState>());
+        else MusicBeatState::switchState(flx::make<FreeplayState>());
+        if (FlxG::sound) FlxG::sound->playMusic(Paths::music("menu_variation_0"), 1, true);
     };
     if (!isStoryMode) {
         FLX_TRACE("WENT BACK TO FREEPLAY??");
@@ -1606,10 +1609,24 @@ void PlayState::endSong() {
         backToMenu();
         return;
     }
+    if (lower(songName()) == "pell-hadrow") {
+        killthatStupidAssTimer = true;
+        FLX_TRACE("true");
+    }
     campaignScore += songScore;
     campaignMisses += songMisses;
     if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
     if (storyPlaylist.empty()) {
+        // The end-of-week states come with the video work; the week still counts.
+        if (storyWeek >= 0 && storyWeek < static_cast<int>(WeekData::weeksList.size()))
+            StoryMenuState::weekCompleted[WeekData::weeksList[static_cast<std::size_t>(storyWeek)]] = true;
+        if (SONG.get("validScore").asBool())
+            if (auto weekName = WeekData::getWeekFileName())
+                Highscore::saveWeekScore(*weekName, campaignScore, storyDifficulty);
+        if (FlxG::save) {
+            FlxG::save->data.set("weekCompleted", flx::toDynamic(StoryMenuState::weekCompleted));
+            FlxG::save->flush();
+        }
         backToMenu();
         return;
     }

@@ -13,10 +13,10 @@
 #include "sound/SoundFrontEnd.hpp"
 
 std::vector<std::string> PreferencesSubstate::options = {
-    "VIDEOS",        "Cutscene Subtitles", "GRAPHICS",         "Low Quality",     "Anti-Aliasing",
-    "Framerate",     "GAMEPLAY",           "Plimsy",           "Downscroll",      "Middlescroll",
-    "Ghost Tapping", "Note Delay",         "Note Splashes",    "Hide HUD",        "Hide Song Length",
-    "Flashing Lights", "Camera Zooms",     "FPS Counter",
+    "VIDEOS",          "Cutscene Subtitles", "GRAPHICS",      "Low Quality", "Anti-Aliasing",
+    "Framerate",       "GAMEPLAY",           "Plimsy",        "Downscroll",  "Middlescroll",
+    "Ghost Tapping",   "Note Delay",         "Note Splashes", "Hide HUD",    "Hide Song Length",
+    "Flashing Lights", "Camera Zooms",       "FPS Counter",
 };
 std::vector<std::string> PreferencesSubstate::unselectableOptions = {"VIDEOS", "GRAPHICS", "GAMEPLAY"};
 std::vector<std::string> PreferencesSubstate::noCheckbox = {"Framerate", "Note Delay"};
@@ -47,12 +47,18 @@ bool* PreferencesSubstate::boolSetting(const std::string& label) {
         bool* setting;
     };
     static const Row rows[] = {
-        {"Cutscene Subtitles", &ClientPrefs::subtitles},  {"Low Quality", &ClientPrefs::lowQuality},
-        {"Anti-Aliasing", &ClientPrefs::globalAntialiasing}, {"Plimsy", &ClientPrefs::plimsy},
-        {"Downscroll", &ClientPrefs::downScroll},         {"Middlescroll", &ClientPrefs::middleScroll},
-        {"Ghost Tapping", &ClientPrefs::ghostTapping},    {"Note Splashes", &ClientPrefs::noteSplashes},
-        {"Hide HUD", &ClientPrefs::hideHud},              {"Hide Song Length", &ClientPrefs::hideTime},
-        {"Flashing Lights", &ClientPrefs::flashing},      {"Camera Zooms", &ClientPrefs::camZooms},
+        {"Cutscene Subtitles", &ClientPrefs::subtitles},
+        {"Low Quality", &ClientPrefs::lowQuality},
+        {"Anti-Aliasing", &ClientPrefs::globalAntialiasing},
+        {"Plimsy", &ClientPrefs::plimsy},
+        {"Downscroll", &ClientPrefs::downScroll},
+        {"Middlescroll", &ClientPrefs::middleScroll},
+        {"Ghost Tapping", &ClientPrefs::ghostTapping},
+        {"Note Splashes", &ClientPrefs::noteSplashes},
+        {"Hide HUD", &ClientPrefs::hideHud},
+        {"Hide Song Length", &ClientPrefs::hideTime},
+        {"Flashing Lights", &ClientPrefs::flashing},
+        {"Camera Zooms", &ClientPrefs::camZooms},
         {"FPS Counter", &ClientPrefs::showFPS},
     };
     for (const Row& r : rows)
@@ -67,15 +73,19 @@ std::string PreferencesSubstate::description(const std::string& label) {
     };
     static const Row rows[] = {
         {"Cutscene Subtitles", "Turns on subtitles for the cutscenes."},
-        {"Low Quality", "If checked, disables some background details,\ndecreases loading times and improves performance."},
+        {"Low Quality",
+         "If checked, disables some background details,\ndecreases loading times and improves performance."},
         {"Anti-Aliasing",
-         "If unchecked, disables anti-aliasing, increases performance\nat the cost of the graphics not looking as smooth."},
+         "If unchecked, disables anti-aliasing, increases performance\nat the cost of the graphics not "
+         "looking as smooth."},
         {"Framerate", "Pretty self explanatory, isn't it?\nDefault value is 60."},
         {"Plimsy", "Makes you become plimsy from zrk"},
         {"Downscroll", "If checked, notes go Down instead of Up, simple enough."},
         {"Middlescroll", "If checked, hides Opponent's notes and your notes get centered."},
-        {"Ghost Tapping", "If checked, you won't get misses from pressing keys\nwhile there are no notes able to be hit."},
-        {"Note Delay", "Changes how late a note is spawned.\nUseful for preventing audio lag from wireless earphones."},
+        {"Ghost Tapping",
+         "If checked, you won't get misses from pressing keys\nwhile there are no notes able to be hit."},
+        {"Note Delay",
+         "Changes how late a note is spawned.\nUseful for preventing audio lag from wireless earphones."},
         {"Note Splashes", "If unchecked, hitting \"Sick!\" notes won't show particles."},
         {"Hide HUD", "If checked, hides most HUD elements."},
         {"Hide Song Length", "If checked, the bar showing how much time is left\nwill be hidden."},
@@ -255,8 +265,9 @@ void PreferencesSubstate::update(double elapsed) {
                 const int add = left ? -1 : 1;
                 if (holdTime > 0.5 || c->get_UI_LEFT_P() || c->get_UI_RIGHT_P()) {
                     if (label == "Framerate") {
-                        ClientPrefs::framerate = std::clamp(ClientPrefs::framerate + add, ClientPrefs::MIN_FRAMERATE,
-                                                            ClientPrefs::MAX_FRAMERATE);
+                        ClientPrefs::framerate =
+                            std::clamp(ClientPrefs::framerate + add, ClientPrefs::MIN_FRAMERATE,
+                                       ClientPrefs::MAX_FRAMERATE);
                         applyFramerate(ClientPrefs::framerate);
                     } else if (label == "Note Delay") {
                         const int mult = holdTime > 1.5 ? 2 : 1;

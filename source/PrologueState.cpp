@@ -5,7 +5,6 @@
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
-#include "core/Trace.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
 
@@ -14,15 +13,6 @@ std::function<flx::Ref<flx::FlxState>()> PrologueState::makeTitleState = [] {
 };
 
 namespace {
-
-// TitleState.lol, reached by name: the title screen owns the flag.
-void clearTitleLol() {
-    try {
-        flx::Registry::setStatic("TitleState", "lol", flx::Dynamic(false));
-    } catch (const flx::FieldError&) {
-        FLX_TRACE("TitleState has no lol flag yet");
-    }
-}
 
 bool skipKeyJustPressed() {
     const flx::FlxKeyboard* keys = flx::FlxG::keys;
@@ -48,7 +38,7 @@ void PrologueState::videoIntro(const std::string& name) {
     if (!flx::FileSystem::isFile(path)) {
         MusicBeatState::switchState(makeTitleState());
         isVideoCurrentlyPlaying = false;
-        clearTitleLol();
+        TitleState::lol = false;
         return;
     }
     backdrop_ = flx::make<flx::FlxSprite>(-flx::FlxG::width, -flx::FlxG::height);
@@ -66,7 +56,7 @@ void PrologueState::finishIntro() {
     if (backdrop_) remove(backdrop_);
     MusicBeatState::switchState(makeTitleState());
     isVideoCurrentlyPlaying = false;
-    clearTitleLol();
+    TitleState::lol = false;
 }
 
 void PrologueState::update(double elapsed) {

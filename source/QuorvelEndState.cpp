@@ -2,6 +2,7 @@
 
 #include "ClientPrefs.hpp"
 #include "Paths.hpp"
+#include "StoryMenuState.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
@@ -9,18 +10,8 @@
 #include "input/FlxKeyboard.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
-namespace {
-
-// Stand-in for the story menu until the menus land: an empty state. The real
-// one is made by name as soon as it is registered with a constructor.
-class StoryMenuStandIn : public flx::FlxState {};
-
-}  // namespace
-
 std::function<flx::Ref<flx::FlxState>()> QuorvelEndState::makeStoryMenuState = [] {
-    flx::Ref<flx::Object> made = flx::Registry::create("StoryMenuState");
-    if (auto* state = dynamic_cast<flx::FlxState*>(made.get())) return flx::Ref<flx::FlxState>(state);
-    return flx::Ref<flx::FlxState>(flx::make<StoryMenuStandIn>());
+    return flx::Ref<flx::FlxState>(flx::make<StoryMenuState>());
 };
 
 bool QuorvelEndState::skipKeyJustPressed() {

@@ -7,7 +7,9 @@
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 
-VeskEndStateNew::VeskEndStateNew() { curVideo = ""; }
+VeskEndStateNew::VeskEndStateNew() {
+    curVideo = "";
+}
 
 void VeskEndStateNew::create() {
     flx::FlxState::create();
@@ -25,14 +27,18 @@ void VeskEndStateNew::playStep(const std::string& key, const char* label, void (
 }
 
 void VeskEndStateNew::playVideo1() {
-    playStep(ClientPrefs::subtitles ? CUTSCENE1_SUBTITLED_KEY : CUTSCENE1_KEY, "cutscene1", &VeskEndStateNew::playVideo2);
+    playStep(ClientPrefs::subtitles ? CUTSCENE1_SUBTITLED_KEY : CUTSCENE1_KEY, "cutscene1",
+             &VeskEndStateNew::playVideo2);
 }
 
 void VeskEndStateNew::playVideo2() {
-    playStep(ClientPrefs::subtitles ? CUTSCENE2_SUBTITLED_KEY : CUTSCENE2_KEY, "cutscene2", &VeskEndStateNew::playCredits);
+    playStep(ClientPrefs::subtitles ? CUTSCENE2_SUBTITLED_KEY : CUTSCENE2_KEY, "cutscene2",
+             &VeskEndStateNew::playCredits);
 }
 
-void VeskEndStateNew::playCredits() { playStep(CREDITS_KEY, "credits", &VeskEndStateNew::back2Menu); }
+void VeskEndStateNew::playCredits() {
+    playStep(CREDITS_KEY, "credits", &VeskEndStateNew::back2Menu);
+}
 
 void VeskEndStateNew::back2Menu() {
     if (video) video->finishCallback = [] { FLX_TRACE("huh"); };

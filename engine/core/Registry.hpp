@@ -189,6 +189,15 @@ struct DynamicConv<std::vector<E>, std::enable_if_t<!std::is_same_v<E, bool>>> {
         return out;
     }
 };
+// An optional list: null both ways when absent.
+template <class E>
+struct DynamicConv<std::optional<std::vector<E>>> {
+    static Dynamic to(const std::optional<std::vector<E>>& v) { return v ? toDynamic(*v) : Dynamic(); }
+    static std::optional<std::vector<E>> from(const Dynamic& d) {
+        if (d.isNull()) return std::nullopt;
+        return fromDynamic<std::vector<E>>(d);
+    }
+};
 template <>
 struct DynamicConv<std::vector<bool>> {
     static Dynamic to(const std::vector<bool>& v) {

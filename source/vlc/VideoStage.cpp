@@ -19,8 +19,9 @@ VideoStage& VideoStage::current() {
     if (!stage) stage = flx::make<VideoStage>();
     if (flx::FlxGame* game = flx::FlxG::game) {
         auto& overlays = game->overlays;
-        const bool joined = std::any_of(overlays.begin(), overlays.end(),
-                                        [&](const flx::Ref<flx::FlxBasic>& o) { return o.get() == stage.get(); });
+        const bool joined =
+            std::any_of(overlays.begin(), overlays.end(),
+                        [&](const flx::Ref<flx::FlxBasic>& o) { return o.get() == stage.get(); });
         if (!joined) overlays.insert(overlays.begin(), flx::Ref<flx::FlxBasic>(stage));
     }
     return *stage;
@@ -29,22 +30,28 @@ VideoStage& VideoStage::current() {
 void VideoStage::reset() {
     flx::Ref<VideoStage>& stage = theStage();
     if (!stage) return;
-    if (flx::FlxGame* game = flx::FlxG::game) {
-        auto& overlays = game->overlays;
-        overlays.erase(std::remove_if(overlays.begin(), overlays.end(),
-                                      [&](const flx::Ref<flx::FlxBasic>& o) { return o.get() == stage.get(); }),
-                       overlays.end());
-    }
+    // Disposing first: a bitmap's dispose reaches the stage through current().
     for (const auto& child : stage->children_)
         if (!child->isDisposed) child->dispose();
+    if (flx::FlxGame* game = flx::FlxG::game) {
+        auto& overlays = game->overlays;
+        overlays.erase(
+            std::remove_if(overlays.begin(), overlays.end(),
+                           [&](const flx::Ref<flx::FlxBasic>& o) { return o.get() == stage.get(); }),
+            overlays.end());
+    }
     stage->children_.clear();
     stage->enterFrame_.clear();
     stage->resize_.clear();
     stage = nullptr;
 }
 
-int VideoStage::stageWidth() const { return width_ > 0 ? width_ : flx::FlxG::width; }
-int VideoStage::stageHeight() const { return height_ > 0 ? height_ : flx::FlxG::height; }
+int VideoStage::stageWidth() const {
+    return width_ > 0 ? width_ : flx::FlxG::width;
+}
+int VideoStage::stageHeight() const {
+    return height_ > 0 ? height_ : flx::FlxG::height;
+}
 
 void VideoStage::resize(int width, int height) {
     width_ = width;
@@ -73,15 +80,20 @@ int VideoStage::addEnterFrameListener(Listener listener) {
     enterFrame_.push_back({nextId_, std::move(listener)});
     return nextId_++;
 }
-void VideoStage::removeEnterFrameListener(int id) { removeFrom(enterFrame_, id); }
+void VideoStage::removeEnterFrameListener(int id) {
+    removeFrom(enterFrame_, id);
+}
 int VideoStage::addResizeListener(Listener listener) {
     resize_.push_back({nextId_, std::move(listener)});
     return nextId_++;
 }
-void VideoStage::removeResizeListener(int id) { removeFrom(resize_, id); }
+void VideoStage::removeResizeListener(int id) {
+    removeFrom(resize_, id);
+}
 
 void VideoStage::removeFrom(std::vector<Entry>& list, int id) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; }),
+               list.end());
 }
 
 void VideoStage::dispatch(std::vector<Entry>& list) {
@@ -101,7 +113,9 @@ void VideoStage::enterFrame() {
     dispatch(enterFrame_);
 }
 
-void VideoStage::update(double) { enterFrame(); }
+void VideoStage::update(double) {
+    enterFrame();
+}
 
 void VideoStage::draw() {
     flx::FlxRenderer* r = flx::FlxG::renderer;
@@ -113,7 +127,8 @@ void VideoStage::draw() {
         const float x = static_cast<float>(child->x), y = static_cast<float>(child->y);
         const float w = static_cast<float>(child->get_width() > 0 ? child->get_width() : bmp->width);
         const float h = static_cast<float>(child->get_height() > 0 ? child->get_height() : bmp->height);
-        const flx::TextureSource tex{bmp, bmp->version, bmp->width, bmp->height, bmp->rgba.data(), child->smoothing};
+        const flx::TextureSource tex{bmp,         bmp->version,     bmp->width,
+                                     bmp->height, bmp->rgba.data(), child->smoothing};
         const flx::RenderVertex v[4] = {{x, y, 0, 0, 1, 1, 1, 1},
                                         {x + w, y, 1, 0, 1, 1, 1, 1},
                                         {x + w, y + h, 1, 1, 1, 1, 1, 1},

@@ -11,7 +11,8 @@
 
 std::function<std::int64_t()> VlcBitmap::getTimer = [] {
     using namespace std::chrono;
-    return static_cast<std::int64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::int64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 };
 
 flx::Dynamic videoCallbackToDynamic(const std::function<void()>& cb) {
@@ -27,7 +28,9 @@ std::function<void()> videoCallbackFromDynamic(const flx::Dynamic& value) {
     return [value] { value.call(); };
 }
 
-VlcBitmap::VlcBitmap() { init(); }
+VlcBitmap::VlcBitmap() {
+    init();
+}
 
 VlcBitmap::~VlcBitmap() = default;
 
@@ -119,9 +122,13 @@ double VlcBitmap::getVolume() const {
     return ready() && libvlc->player ? libvlc->api().audioGetVolume(libvlc->player) : 0;
 }
 
-int VlcBitmap::getTime() const { return ready() ? static_cast<int>(libvlc->getTime()) : 0; }
+int VlcBitmap::getTime() const {
+    return ready() ? static_cast<int>(libvlc->getTime()) : 0;
+}
 
-double VlcBitmap::getFPS() const { return ready() && libvlc->player ? libvlc->api().getFps(libvlc->player) : 0; }
+double VlcBitmap::getFPS() const {
+    return ready() && libvlc->player ? libvlc->api().getFps(libvlc->player) : 0;
+}
 
 void VlcBitmap::dispose() {
     VideoStage& stage = VideoStage::current();
@@ -132,8 +139,8 @@ void VlcBitmap::dispose() {
     if (libvlc) libvlc->release();
     isPlaying = false;
     texture = nullptr;
-    onVideoReady = onComplete = onPause = onPlay = onResume = onSeek = onStop = onBuffer = onProgress = onError =
-        nullptr;
+    onVideoReady = onComplete = onPause = onPlay = onResume = onSeek = onStop = onBuffer = onProgress =
+        onError = nullptr;
     isDisposed = true;
 }
 
@@ -170,7 +177,9 @@ void VlcBitmap::checkFlags() {
     if (consume(n.seekableFlag)) statusOnSeekableChanged(1);
 }
 
-void VlcBitmap::statusOnOpening() { call(onOpening); }
+void VlcBitmap::statusOnOpening() {
+    call(onOpening);
+}
 
 void VlcBitmap::statusOnBuffering() {
     FLX_TRACE("buffering");
@@ -209,7 +218,9 @@ void VlcBitmap::statusOnTimeChanged(int newTime) {
     call(onProgress);
 }
 
-void VlcBitmap::statusOnSeekableChanged(int) { call(onSeek); }
+void VlcBitmap::statusOnSeekableChanged(int) {
+    call(onSeek);
+}
 
 void VlcBitmap::videoInitComplete() {
     if (libvlc && libvlc->player) {
@@ -247,9 +258,10 @@ void VlcBitmap::ensureBitmapData() {
     if (info.width == 0 || info.height == 0) return;
     // libvlc pads the frame (a 70 x 30 clip arrives as 80 x 34): show only the
     // picture, never more than the buffer holds.
-    const int w = videoWidth > 0 ? std::min(videoWidth, static_cast<int>(info.width)) : static_cast<int>(info.width);
-    const int h =
-        videoHeight > 0 ? std::min(videoHeight, static_cast<int>(info.height)) : static_cast<int>(info.height);
+    const int w =
+        videoWidth > 0 ? std::min(videoWidth, static_cast<int>(info.width)) : static_cast<int>(info.width);
+    const int h = videoHeight > 0 ? std::min(videoHeight, static_cast<int>(info.height))
+                                  : static_cast<int>(info.height);
     if (bitmapData && bitmapData->width == w && bitmapData->height == h) return;
     if (bitmapData && flx::FlxG::renderer) flx::FlxG::renderer->releaseTexture(bitmapData.get());
     bitmapData = flx::BitmapData::create(w, h, 0x00000000);
@@ -281,9 +293,9 @@ FLX_CLASS(VlcBitmap, void) {
     field("isPlaying", &VlcBitmap::isPlaying);
     field("isDisposed", &VlcBitmap::isDisposed);
     field("time", &VlcBitmap::time);
-#define VLC_CALLBACK_FIELD(NAME)                                                           \
-    field(                                                                                 \
-        #NAME, [](VlcBitmap& b) { return videoCallbackToDynamic(b.NAME); },                \
+#define VLC_CALLBACK_FIELD(NAME)                                            \
+    field(                                                                  \
+        #NAME, [](VlcBitmap& b) { return videoCallbackToDynamic(b.NAME); }, \
         [](VlcBitmap& b, const flx::Dynamic& v) { b.NAME = videoCallbackFromDynamic(v); })
     VLC_CALLBACK_FIELD(onVideoReady);
     VLC_CALLBACK_FIELD(onPlay);
@@ -298,17 +310,20 @@ FLX_CLASS(VlcBitmap, void) {
     VLC_CALLBACK_FIELD(onError);
 #undef VLC_CALLBACK_FIELD
     field("frameSize", &VlcBitmap::frameSize);
-    field("oldTime", [](VlcBitmap& b) { return static_cast<double>(b.oldTime); },
-          [](VlcBitmap& b, double v) { b.oldTime = static_cast<std::int64_t>(v); });
+    field(
+        "oldTime", [](VlcBitmap& b) { return static_cast<double>(b.oldTime); },
+        [](VlcBitmap& b, double v) { b.oldTime = static_cast<std::int64_t>(v); });
     field("width", &VlcBitmap::get_width, &VlcBitmap::set_width);
     field("height", &VlcBitmap::get_height, &VlcBitmap::set_height);
     field("x", &VlcBitmap::x);
     field("y", &VlcBitmap::y);
     field("visible", &VlcBitmap::visible);
     field("smoothing", &VlcBitmap::smoothing);
-    method("play", [](VlcBitmap& b, const flx::Dynamic& source) {
-        b.play(source.isNull() ? std::nullopt : std::optional<std::string>(source.asString()));
-    }, {flx::Dynamic()});
+    method("play",
+           [](VlcBitmap& b, const flx::Dynamic& source) {
+               b.play(source.isNull() ? std::nullopt : std::optional<std::string>(source.asString()));
+           },
+           {flx::Dynamic()});
     method("pause", &VlcBitmap::pause);
     method("resume", &VlcBitmap::resume);
     method("stop", &VlcBitmap::stop);

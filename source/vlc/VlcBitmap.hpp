@@ -39,8 +39,8 @@ public:
     bool isDisposed = false;
     int time = 0;  // ms, the last play time libvlc reported
 
-    Callback onVideoReady, onPlay, onStop, onPause, onResume, onSeek, onBuffer, onProgress, onOpening, onComplete,
-        onError;
+    Callback onVideoReady, onPlay, onStop, onPause, onResume, onSeek, onBuffer, onProgress, onOpening,
+        onComplete, onError;
 
     std::unique_ptr<VlcNativePlayer> libvlc;
     int frameSize = 0;

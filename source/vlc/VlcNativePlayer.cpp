@@ -9,10 +9,9 @@
 
 #include "assets/BitmapData.hpp"
 
-const int VlcNativePlayer::ATTACHED_EVENTS[7] = {MediaPlayerPlaying,    MediaPlayerTimeChanged,
-                                                 MediaPlayerPaused,     MediaPlayerStopped,
-                                                 MediaPlayerEndReached, MediaPlayerEncounteredError,
-                                                 MediaPlayerSeekableChanged};
+const int VlcNativePlayer::ATTACHED_EVENTS[7] = {
+    MediaPlayerPlaying,    MediaPlayerTimeChanged,      MediaPlayerPaused,         MediaPlayerStopped,
+    MediaPlayerEndReached, MediaPlayerEncounteredError, MediaPlayerSeekableChanged};
 
 static_assert(VlcNativePlayer::MediaPlayerPlaying == libvlc_MediaPlayerPlaying);
 static_assert(VlcNativePlayer::MediaPlayerPaused == libvlc_MediaPlayerPaused);
@@ -39,7 +38,9 @@ VlcNativePlayer::VlcNativePlayer(VlcApi& api) : api_(api) {
     instance = api_.newInstance(static_cast<int>(argv.size()), argv.data());
 }
 
-VlcNativePlayer::~VlcNativePlayer() { release(); }
+VlcNativePlayer::~VlcNativePlayer() {
+    release();
+}
 
 void VlcNativePlayer::releasePlayer() {
     if (!player) return;
@@ -47,7 +48,8 @@ void VlcNativePlayer::releasePlayer() {
     // record runs once it returns.
     api_.stop(player);
     if (eventsAttached_ && eventManager)
-        for (int type : ATTACHED_EVENTS) api_.eventDetach(eventManager, type, &VlcNativePlayer::onPlayerEvent, this);
+        for (int type : ATTACHED_EVENTS)
+            api_.eventDetach(eventManager, type, &VlcNativePlayer::onPlayerEvent, this);
     eventsAttached_ = false;
     api_.playerRelease(player);
     player = nullptr;
@@ -91,7 +93,8 @@ void VlcNativePlayer::setPath(const std::string& location) {
 
 void VlcNativePlayer::attachEvents() {
     if (!eventManager || eventsAttached_) return;
-    for (int type : ATTACHED_EVENTS) api_.eventAttach(eventManager, type, &VlcNativePlayer::onPlayerEvent, this);
+    for (int type : ATTACHED_EVENTS)
+        api_.eventAttach(eventManager, type, &VlcNativePlayer::onPlayerEvent, this);
     eventsAttached_ = true;
 }
 
@@ -102,7 +105,9 @@ void VlcNativePlayer::setVolume(float value) {
     if (result != 0) std::cout << "there was an error with volume: " << result << std::endl;
 }
 
-std::int64_t VlcNativePlayer::getTime() const { return player ? api_.getTime(player) : 0; }
+std::int64_t VlcNativePlayer::getTime() const {
+    return player ? api_.getTime(player) : 0;
+}
 
 void VlcNativePlayer::startInBitmap(const std::string& location) {
     setPath(location);
@@ -220,20 +225,36 @@ void VlcNativePlayer::onDisplayFrame(void*, void*) {}
 
 void VlcNativePlayer::onPlayerEvent(const libvlc_event_t* event, void* userData) {
     if (!event || !userData) return;
-    const std::int64_t newTime =
-        event->type == libvlc_MediaPlayerTimeChanged ? static_cast<std::int64_t>(event->u.media_player_time_changed.new_time) : 0;
+    const std::int64_t newTime = event->type == libvlc_MediaPlayerTimeChanged
+                                     ? static_cast<std::int64_t>(event->u.media_player_time_changed.new_time)
+                                     : 0;
     static_cast<VlcNativePlayer*>(userData)->handleEvent(event->type, newTime);
 }
 
 void VlcNativePlayer::handleEvent(int type, std::int64_t newTime) {
     switch (type) {
-        case MediaPlayerPlaying: playingFlag.store(1); break;
-        case MediaPlayerPaused: pausedFlag.store(1); break;
-        case MediaPlayerStopped: stoppedFlag.store(1); break;
-        case MediaPlayerEndReached: endReachedFlag.store(1); break;
-        case MediaPlayerEncounteredError: errorFlag.store(1); break;
-        case MediaPlayerTimeChanged: timeValue.store(static_cast<std::int32_t>(static_cast<std::uint32_t>(newTime))); break;
-        case MediaPlayerSeekableChanged: seekableFlag.store(1); break;
-        default: break;
+        case MediaPlayerPlaying:
+            playingFlag.store(1);
+            break;
+        case MediaPlayerPaused:
+            pausedFlag.store(1);
+            break;
+        case MediaPlayerStopped:
+            stoppedFlag.store(1);
+            break;
+        case MediaPlayerEndReached:
+            endReachedFlag.store(1);
+            break;
+        case MediaPlayerEncounteredError:
+            errorFlag.store(1);
+            break;
+        case MediaPlayerTimeChanged:
+            timeValue.store(static_cast<std::int32_t>(static_cast<std::uint32_t>(newTime)));
+            break;
+        case MediaPlayerSeekableChanged:
+            seekableFlag.store(1);
+            break;
+        default:
+            break;
     }
 }

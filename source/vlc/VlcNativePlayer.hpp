@@ -103,8 +103,8 @@ public:
     const std::uint8_t* frameBuffer2() const;
 
     // --- libvlc's callbacks (its threads) ----------------------------------------
-    static unsigned onVideoFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
-                                  unsigned* lines);
+    static unsigned onVideoFormat(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                                  unsigned* pitches, unsigned* lines);
     static void onVideoCleanup(void* opaque);
     static void* onLockFrame(void* opaque, void** planes);
     static void onUnlockFrame(void* opaque, void* picture, void* const* planes);

@@ -25,11 +25,21 @@ struct GlyphFrame {
 };
 
 inline const GlyphFrame kGlyphFrames[] = {
-    {"a lowercase0000", 20, 30}, {"b lowercase0000", 24, 40}, {"c lowercase0000", 16, 30},
-    {"A capital0000", 30, 50},   {"A bold0000", 40, 60},      {"B bold0000", 44, 60},
-    {"_0000", 18, 10},           {"70000", 14, 36},           {"bold70000", 22, 58},
-    {"-0000", 12, 8},            {"period0000", 8, 8},        {"bold (0000", 10, 62},
-    {"bold )0000", 10, 62},      {"bold -0000", 14, 10},      {"APOSTRAPHIE bold0000", 8, 20},
+    {"a lowercase0000", 20, 30},
+    {"b lowercase0000", 24, 40},
+    {"c lowercase0000", 16, 30},
+    {"A capital0000", 30, 50},
+    {"A bold0000", 40, 60},
+    {"B bold0000", 44, 60},
+    {"_0000", 18, 10},
+    {"70000", 14, 36},
+    {"bold70000", 22, 58},
+    {"-0000", 12, 8},
+    {"period0000", 8, 8},
+    {"bold (0000", 10, 62},
+    {"bold )0000", 10, 62},
+    {"bold -0000", 14, 10},
+    {"APOSTRAPHIE bold0000", 8, 20},
 };
 
 class AlphabetFixture : public GameTestEnv {
@@ -48,7 +58,8 @@ protected:
         int x = 0;
         for (const auto& f : kGlyphFrames) {
             xml += "<SubTexture name=\"" + std::string(f.name) + "\" x=\"" + std::to_string(x) +
-                   "\" y=\"0\" width=\"" + std::to_string(f.w) + "\" height=\"" + std::to_string(f.h) + "\"/>";
+                   "\" y=\"0\" width=\"" + std::to_string(f.w) + "\" height=\"" + std::to_string(f.h) +
+                   "\"/>";
             x += f.w;
         }
         xml += "</TextureAtlas>";

@@ -33,14 +33,17 @@ TEST_F(AlphabetTest, LaysGlyphsOutAtOnceWithGapsForBlanks) {
         double size;
         std::vector<double> x;
     } cases[] = {
-        {"ab c", 1, {0, 20, 84}},       // a 20 wide, b 24 wide, one blank = 40
-        {"ab c", 2, {0, 40, 168}},      // everything doubles
-        {"  a", 1, {80}},               // leading blanks
-        {"a  b", 0.5, {0, 50}},         // 10 + 2 x 40 x 0.5
-        {"a&/\"\t\nb", 1, {0, 20}},     // dropped characters make no gap
-        {"a\xC3\xA9" "b", 1, {0, 20}},  // nor does a letter outside the 26
-        {"a_b", 1, {0, 60, 78}},        // plain "_": a gap, then its own glyph (18 wide)
-        {"a ", 1, {0}},                 // trailing blanks make nothing
+        {"ab c", 1, {0, 20, 84}},    // a 20 wide, b 24 wide, one blank = 40
+        {"ab c", 2, {0, 40, 168}},   // everything doubles
+        {"  a", 1, {80}},            // leading blanks
+        {"a  b", 0.5, {0, 50}},      // 10 + 2 x 40 x 0.5
+        {"a&/\"\t\nb", 1, {0, 20}},  // dropped characters make no gap
+        {"a\xC3\xA9"
+         "b",
+         1,
+         {0, 20}},                // nor does a letter outside the 26
+        {"a_b", 1, {0, 60, 78}},  // plain "_": a gap, then its own glyph (18 wide)
+        {"a ", 1, {0}},           // trailing blanks make nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,11 +61,16 @@ TEST_F(AlphabetTest, PicksTheFrameByCharacterKindAndBoldness) {
         const char* frame;
         double y;  // local to the text
     } cases[] = {
-        {"a", false, "a lowercase0000", 110 - 30}, {"A", false, "A capital0000", 110 - 50},
-        {"a", true, "A bold0000", 0},              {"A", true, "A bold0000", 0},
-        {"7", false, "70000", 110 - 36},           {"7", true, "bold70000", 0},
-        {".", false, "period0000", 110 - 8},       {"-", false, "-0000", 110 - 8 - 16},
-        {"-", true, "bold -0000", 20},             {"'", true, "APOSTRAPHIE bold0000", -20},
+        {"a", false, "a lowercase0000", 110 - 30},
+        {"A", false, "A capital0000", 110 - 50},
+        {"a", true, "A bold0000", 0},
+        {"A", true, "A bold0000", 0},
+        {"7", false, "70000", 110 - 36},
+        {"7", true, "bold70000", 0},
+        {".", false, "period0000", 110 - 8},
+        {"-", false, "-0000", 110 - 8 - 16},
+        {"-", true, "bold -0000", 20},
+        {"'", true, "APOSTRAPHIE bold0000", -20},
         {"_", false, "_0000", 100},
     };
     for (const auto& c : cases) {
@@ -117,7 +125,7 @@ TEST_F(AlphabetTest, ChangeTextReplacesTheLaidOutGlyphs) {
     ASSERT_EQ(a->lettersArray.size(), 1u);
     EXPECT_EQ(glyphs(*a).size(), 1u);
     EXPECT_EQ(glyphs(*a)[0]->animation.name(), "c");
-    EXPECT_DOUBLE_EQ(old->x, 0);      // still readable by whoever kept it,
+    EXPECT_DOUBLE_EQ(old->x, 0);    // still readable by whoever kept it,
     EXPECT_EQ(old->refCount(), 1);  // and by nobody else: freed when let go
     a->changeText("");
     EXPECT_TRUE(a->finishedText);

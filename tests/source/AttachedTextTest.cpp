@@ -38,8 +38,8 @@ TEST_F(AttachedTextTest, FollowsItsTrackersPositionOnly) {
 }
 
 TEST_F(AttachedTextTest, BoldAndByName) {
-    auto made = flx::Registry::create("AttachedText", {flx::Dynamic("a"), flx::Dynamic(1), flx::Dynamic(2),
-                                                       flx::Dynamic(true)});
+    auto made = flx::Registry::create(
+        "AttachedText", {flx::Dynamic("a"), flx::Dynamic(1), flx::Dynamic(2), flx::Dynamic(true)});
     auto t = flx::refCast<AttachedText>(made);
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->isBold);

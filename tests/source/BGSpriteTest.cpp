@@ -19,7 +19,8 @@ protected:
 };
 
 TEST_F(BGSpriteTest, AnimatedPropIdlesOnItsFirstAnimation) {
-    auto prop = make<BGSprite>(std::string("stage/crowd"), 5, 6, 1, 1, std::vector<std::string>{"idle", "hey"});
+    auto prop =
+        make<BGSprite>(std::string("stage/crowd"), 5, 6, 1, 1, std::vector<std::string>{"idle", "hey"});
     ASSERT_TRUE(prop->idleAnim);
     EXPECT_EQ(*prop->idleAnim, "idle");
     EXPECT_EQ(prop->animation.name(), "idle");
@@ -34,7 +35,8 @@ TEST_F(BGSpriteTest, AnimatedPropIdlesOnItsFirstAnimation) {
     prop->dance(true);
     EXPECT_EQ(prop->animation.curAnim->curFrame, 0);
 
-    auto looping = make<BGSprite>(std::string("stage/crowd"), 0, 0, 1, 1, std::vector<std::string>{"hey"}, true);
+    auto looping =
+        make<BGSprite>(std::string("stage/crowd"), 0, 0, 1, 1, std::vector<std::string>{"hey"}, true);
     EXPECT_TRUE(looping->animation.getByName("hey")->looped);
 }
 
@@ -53,7 +55,8 @@ TEST_F(BGSpriteTest, StillPropNeverUpdates) {
 }
 
 TEST_F(BGSpriteTest, UnknownFirstAnimationStillNamesTheIdle) {
-    auto prop = make<BGSprite>(std::string("stage/crowd"), 0, 0, 1, 1, std::vector<std::string>{"wave", "hey"});
+    auto prop =
+        make<BGSprite>(std::string("stage/crowd"), 0, 0, 1, 1, std::vector<std::string>{"wave", "hey"});
     ASSERT_TRUE(prop->idleAnim);
     EXPECT_EQ(*prop->idleAnim, "wave");
     prop->dance(true);

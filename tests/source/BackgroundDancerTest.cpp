@@ -11,7 +11,8 @@ class BackgroundDancerTest : public BGSpriteFixture {};
 
 TEST_F(BackgroundDancerTest, AlternatesItsHalvesForced) {
     sheet("vorrel/vorrelDancer", {"bg dancer sketch PINK"}, 30);
-    auto d = flx::refCast<BackgroundDancer>(flx::Registry::create("BackgroundDancer", {flx::Dynamic(3), flx::Dynamic(4)}));
+    auto d = flx::refCast<BackgroundDancer>(
+        flx::Registry::create("BackgroundDancer", {flx::Dynamic(3), flx::Dynamic(4)}));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->animation.name(), "danceLeft");
     EXPECT_EQ(d->animation.getByName("danceLeft")->frames.front(), 0);

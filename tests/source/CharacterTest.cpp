@@ -55,8 +55,8 @@ protected:
         ClientPrefs::globalAntialiasing = true;
 
         std::vector<Frame> frames = {{"BF idle dance0000", 301, 20}, {"BF idle dance0001", 301, 20}};
-        for (const char* anim : {"idle", "danceLeft", "danceRight", "singLEFT", "singUP", "singUP loop", "hey",
-                                 "cheer", "miss left", "first death", "death loop"})
+        for (const char* anim : {"idle", "danceLeft", "danceRight", "singLEFT", "singUP", "singUP loop",
+                                 "hey", "cheer", "miss left", "first death", "death loop"})
             for (int i = 0; i < 12; ++i)
                 frames.push_back({std::string(anim) + (i < 10 ? "000" : "00") + std::to_string(i), 10, 10});
         sheet("chars/bf", frames);
@@ -88,7 +88,8 @@ protected:
         fs::create_directories((root / ("mods/images/" + key)).parent_path());
         flx::BitmapData::create(x, h, 0xFFFFFFFF)->savePng((root / ("mods/images/" + key + ".png")).string());
     }
-    static std::string anim(const std::string& anim, const std::string& prefix, const std::string& extra = "") {
+    static std::string anim(const std::string& anim, const std::string& prefix,
+                            const std::string& extra = "") {
         return R"({"anim":")" + anim + R"(","name":")" + prefix + R"(","fps":24,"loop":false)" + extra + "}";
     }
     static std::string bfJson(const std::string& more = "") {
@@ -97,8 +98,8 @@ protected:
                R"("healthbar_colors":[49,176,209],"animations":[)" +
                anim("idle", "idle") + "," + anim("singLEFT", "singLEFT", R"(,"offsets":[-5,3])") + "," +
                anim("singUP", "singUP") + "," + anim("singUP-loop", "singUP loop") + "," +
-               anim("hey", "hey") + "," + anim("cheer", "cheer") + "," +
-               anim("singLEFTmiss", "miss left") + "," + anim("firstDeath", "first death") + "," +
+               anim("hey", "hey") + "," + anim("cheer", "cheer") + "," + anim("singLEFTmiss", "miss left") +
+               "," + anim("firstDeath", "first death") + "," +
                anim("deathLoop", "death loop", R"(,"loop":true)") + "]" + more + "}";
     }
     static bool traced(const std::string& text) {
@@ -113,11 +114,12 @@ protected:
 };
 
 TEST_F(CharacterTest, ReadsEveryKeyOfItsFile) {
-    write("mods/characters/vesk.json",
-          R"({"image":"chars/bf","scale":1,"sing_duration":6.5,"healthicon":"vesk-icon","position":[12.5,-40],)"
-          R"("camera_position":[3,4],"flip_x":true,"no_antialiasing":true,"healthbar_colors":[1,2,3,4],)"
-          R"("animations":[{"anim":"idle","name":"idle","fps":23.9,"loop":2,"indices":[],"offsets":[7,8]},)"
-          R"({"anim":"danceLeft","name":"danceLeft","fps":12,"loop":false,"indices":[4,2,9],"offsets":[5]}]})");
+    write(
+        "mods/characters/vesk.json",
+        R"({"image":"chars/bf","scale":1,"sing_duration":6.5,"healthicon":"vesk-icon","position":[12.5,-40],)"
+        R"("camera_position":[3,4],"flip_x":true,"no_antialiasing":true,"healthbar_colors":[1,2,3,4],)"
+        R"("animations":[{"anim":"idle","name":"idle","fps":23.9,"loop":2,"indices":[],"offsets":[7,8]},)"
+        R"({"anim":"danceLeft","name":"danceLeft","fps":12,"loop":false,"indices":[4,2,9],"offsets":[5]}]})");
     auto c = make<Character>(10, 20, "vesk");
     EXPECT_EQ(c->curCharacter, "vesk");
     EXPECT_EQ(c->imageFile, "chars/bf");
@@ -143,7 +145,7 @@ TEST_F(CharacterTest, ReadsEveryKeyOfItsFile) {
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->numFrames(), 3);
     EXPECT_EQ(c->animOffsets.count("danceLeft"), 0u);  // one offset is not enough
-    EXPECT_EQ(c->animation.name(), "idle");  // only one half: it idles
+    EXPECT_EQ(c->animation.name(), "idle");            // only one half: it idles
     EXPECT_DOUBLE_EQ(c->offset.x, 7);
     EXPECT_DOUBLE_EQ(c->offset.y, 8);
     c->playAnim("danceLeft");
@@ -246,7 +248,8 @@ TEST_F(CharacterTest, PackagedPackerSheetIsReadAsPacker) {
     write("manifest/default.json",
           R"({"assets":[{"path":"assets/images/chars/pk.png"},{"path":"assets/images/chars/pk.txt"}]})");
     flx::Assets::registerLibraryFromManifest("default", "manifest/default.json");
-    write("mods/characters/pk.json", R"({"image":"chars/pk","animations":[{"anim":"idle","name":"idle","fps":24}]})");
+    write("mods/characters/pk.json",
+          R"({"image":"chars/pk","animations":[{"anim":"idle","name":"idle","fps":24}]})");
     auto c = make<Character>(0, 0, "pk");
     EXPECT_EQ(c->numFrames(), 2);
     EXPECT_DOUBLE_EQ(c->width, 20);
@@ -317,7 +320,7 @@ TEST_F(CharacterTest, OpponentReturnsToDancingAfterItsHoldTime) {
 
     // No "sing_duration": a sing pose lasts until the next frame step.
     write("mods/characters/quick.json", R"({"image":"chars/bf","animations":[)" + anim("idle", "idle") + "," +
-                                             anim("singLEFT", "singLEFT") + "]}");
+                                            anim("singLEFT", "singLEFT") + "]}");
     auto q = make<Character>(0, 0, "quick");
     q->playAnim("singLEFT", true);
     q->update(0.001);

@@ -50,7 +50,8 @@ TEST_F(ControlsSubstateTest, RowsAndTheirKeyTexts) {
         EXPECT_EQ(text->isAlt, n % 2 == 1) << n;
         // Each pair follows its action's label, in row order.
         ASSERT_TRUE(text->sprTracker);
-        EXPECT_EQ(static_cast<Alphabet*>(text->sprTracker.get())->text, ClientPrefs::keyBinds[n / 2].label) << n;
+        EXPECT_EQ(static_cast<Alphabet*>(text->sprTracker.get())->text, ClientPrefs::keyBinds[n / 2].label)
+            << n;
     }
     // The selected key is bright, its neighbour in the other column dim.
     EXPECT_DOUBLE_EQ(page->grpInputs[0]->alpha, 1.0);
@@ -164,9 +165,10 @@ TEST_F(ControlsSubstateTest, KeysThatNavigateOrLeaveCanBeBoundWhileWaiting) {
 }
 
 TEST_F(ControlsSubstateTest, ResetToDefaultKeysShowsTheDefaultsAndWaitsForBack) {
-    ClientPrefs::reloadControls({Key::J, Key::K, Key::L, -1, Key::W, Key::UP, Key::D, Key::RIGHT, Key::A, Key::LEFT,
-                                 Key::S, Key::DOWN, Key::W, Key::UP, Key::D, Key::RIGHT, Key::Q, Key::E, Key::SPACE,
-                                 Key::ENTER, Key::BACKSPACE, Key::ESCAPE, Key::ENTER, Key::ESCAPE});
+    ClientPrefs::reloadControls(
+        {Key::J, Key::K,    Key::L,     -1,         Key::W,         Key::UP,     Key::D,     Key::RIGHT,
+         Key::A, Key::LEFT, Key::S,     Key::DOWN,  Key::W,         Key::UP,     Key::D,     Key::RIGHT,
+         Key::Q, Key::E,    Key::SPACE, Key::ENTER, Key::BACKSPACE, Key::ESCAPE, Key::ENTER, Key::ESCAPE});
     const std::vector<int> custom = ClientPrefs::lastControls;
     auto page = flx::make<ControlsSubstate>();
     settle(*page);
@@ -176,9 +178,9 @@ TEST_F(ControlsSubstateTest, ResetToDefaultKeysShowsTheDefaultsAndWaitsForBack) 
     hold(*page, Key::ENTER);
 
     EXPECT_EQ(page->controlArray, ClientPrefs::defaultKeys);
-    const std::vector<std::string> names = {"A", "Left", "S", "Down", "W",      "Up",     "D",     "Right",
-                                            "A", "Left", "S", "Down", "W",      "Up",     "D",     "Right",
-                                            "R", "---",  "Space", "Enter", "BckSpc", "Escape", "Enter", "Escape"};
+    const std::vector<std::string> names = {
+        "A", "Left", "S", "Down",  "W", "Up",  "D",     "Right", "A",      "Left",   "S",     "Down",
+        "W", "Up",   "D", "Right", "R", "---", "Space", "Enter", "BckSpc", "Escape", "Enter", "Escape"};
     EXPECT_EQ(keyTexts(*page), names);
     EXPECT_EQ(soundsPlayed(), before + 2);  // scroll, then confirm
     EXPECT_EQ(page->rebindingKey, -1);

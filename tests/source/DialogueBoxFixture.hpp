@@ -126,7 +126,8 @@ protected:
         return n;
     }
 
-    // One frame; `accept` presses ENTER in it (released in the next frame).
+    // One frame; `accept` presses ENTER in it (released in the next frame, so
+    // two presses need a frame between them).
     void step(double dt = 1.0 / 60, bool accept = false) {
         if (accept) flx::FlxG::keys->onKeyDown(13);
         flx::FlxG::inputs->update();
@@ -139,7 +140,11 @@ protected:
     void steps(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) step(dt);
     }
-    void press() { step(1.0 / 60, true); }
+    // A press and the frame that releases the key.
+    void press() {
+        step(1.0 / 60, true);
+        step();
+    }
 
     static bool traced(const std::string& text) {
         for (const auto& l : traces())

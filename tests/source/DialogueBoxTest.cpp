@@ -68,7 +68,7 @@ TEST_F(DialogueBoxTest, LinesAreSplitIntoSpeakerAndText) {
 }
 
 TEST_F(DialogueBoxTest, TwoLinesFromOpeningToTheCallback) {
-    auto box = open("plenko", {":dad:Hi", ":bf:Hello there"});
+    auto box = open("plenko", {":dad:Hi there friend", ":bf:Hello there"});
     EXPECT_EQ(box->box->animation.name(), "normalOpen");
     EXPECT_FALSE(box->dialogueStarted);
     ASSERT_TRUE(snd->music);
@@ -84,12 +84,13 @@ TEST_F(DialogueBoxTest, TwoLinesFromOpeningToTheCallback) {
     EXPECT_FALSE(box->portraitRight->visible);
     EXPECT_EQ(nextLines, 1);
 
+    steps(2);  // with the frame that started it, 0.05 s of typing
+    const std::string typed = box->swagDialogue->text();
+    EXPECT_EQ(typed, "H") << "0.04 s a character";
     step();
-    EXPECT_EQ(box->swagDialogue->text(), "H") << "0.04 s a character";
-    step();
-    EXPECT_EQ(box->dropText->text(), "H") << "the shadow follows the typed text";
+    EXPECT_EQ(box->dropText->text(), typed) << "the shadow follows the typed text";
     press();  // completes the line at once
-    EXPECT_EQ(box->swagDialogue->text(), "Hi");
+    EXPECT_EQ(box->swagDialogue->text(), "Hi there friend");
     EXPECT_TRUE(box->dialogueEnded);
     EXPECT_TRUE(box->handSelect->visible);
     EXPECT_EQ(plays(click), 1);
@@ -104,6 +105,7 @@ TEST_F(DialogueBoxTest, TwoLinesFromOpeningToTheCallback) {
     EXPECT_EQ(plays(click), 2);
     EXPECT_EQ(nextLines, 2);
     untilTyped(*box);
+    steps(60);
     EXPECT_EQ(box->dropText->text(), "Hello there");
     EXPECT_NEAR(snd->music->volume(), 0.8, 1e-6) << "faded in long ago";
 

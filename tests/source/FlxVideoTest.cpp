@@ -7,6 +7,7 @@
 
 #include "VlcApiFake.hpp"
 #include "core/FlxG.hpp"
+#include "core/Registry.hpp"
 #include "vlc/VideoStage.hpp"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,8 @@ TEST(FlxVideoCheckFile, MakesFileLocationsAndRefusesAddresses) {
         std::string name, location;
     } cases[] = {
         {"assets/videos/intro.mp4", "file://" + cwd + "/assets/videos/intro.mp4"},
-        {"assets/videos/Week 1 Prologue GAME.mp4", "file://" + cwd + "/assets/videos/Week%201%20Prologue%20GAME.mp4"},
+        {"assets/videos/Week 1 Prologue GAME.mp4",
+         "file://" + cwd + "/assets/videos/Week%201%20Prologue%20GAME.mp4"},
         {"mods/videos/a?b#c%d.mp4", "file://" + cwd + "/mods/videos/a%3Fb%23c%25d.mp4"},
         {"/tmp/v.mp4", "file:///tmp/v.mp4"},
         {"D:/v.mp4", "file:///D:/v.mp4"},
@@ -107,7 +109,8 @@ TEST_F(FlxVideoFake, EndSkipAndErrorEachFinishOnce) {
         EXPECT_EQ(VideoStage::current().enterFrameListenerCount(), 0) << int(how);
         EXPECT_EQ(vlc.fake.count("releaseInstance"), 1) << int(how);
         const bool failed = how == How::Error || how == How::MissingFile || how == How::Address;
-        EXPECT_EQ(out.find("An error has occured while trying to load the video.") != std::string::npos, failed)
+        EXPECT_EQ(out.find("An error has occured while trying to load the video.") != std::string::npos,
+                  failed)
             << out;
         if (how == How::Address) {
             EXPECT_EQ(vlc.fake.count("mediaNewLocation"), 0);
@@ -175,6 +178,28 @@ TEST_F(FlxVideoFake, DestroyStopsWithoutTheCallback) {
     vlc.fake.fire(libvlc_MediaPlayerEndReached);
     frame();
     EXPECT_EQ(finishes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts reach the video by name: a function value set as finishCallback runs once.
+TEST_F(FlxVideoFake, FinishCallbackSetByNameRuns) {
+    int finishes = 0;
+    auto v = make(file.string(), &finishes);
+    int byName = 0;
+    flx::Registry::setProperty(flx::Dynamic(static_cast<flx::Object*>(v.get())), "finishCallback",
+                               flx::Dynamic::function([&](const std::vector<flx::Dynamic>&) {
+                                   ++byName;
+                                   return flx::Dynamic();
+                               }));
+    EXPECT_TRUE(flx::Registry::getProperty(flx::Dynamic(static_cast<flx::Object*>(v.get())), "finishCallback")
+                    .isFunction());
+    flx::Registry::getProperty(flx::Dynamic(static_cast<flx::Object*>(v.get())), "skipVideo").call();
+    EXPECT_EQ(byName, 1);
+    EXPECT_EQ(finishes, 0);
+    EXPECT_TRUE(flx::Registry::getStatic("FlxVideo", "vlcBitmap.isDisposed").asBool());
 }
 
 }  // namespace

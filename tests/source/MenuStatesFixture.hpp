@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Conductor.hpp"
+#include "CustomFadeTransition.hpp"
 #include "FreeplayState.hpp"
 #include "GameTestEnv.hpp"
 #include "Highscore.hpp"
@@ -21,6 +22,7 @@
 #include "TitleState.hpp"
 #include "WeekData.hpp"
 #include "assets/Assets.hpp"
+#include "assets/BitmapData.hpp"
 #include "core/FlxGame.hpp"
 #include "core/FlxTransitionableState.hpp"
 #include "display/FlxCamera.hpp"
@@ -145,6 +147,21 @@ protected:
     }
     // Steps past the fade-in that every state opens on create.
     void settle() { step(70); }
+    // A fade-out towards another state is running over the current one.
+    bool leaving() const {
+        auto* fade = flx::FlxG::state() ? dynamic_cast<CustomFadeTransition*>(flx::FlxG::state()->subState()) : nullptr;
+        return fade && !fade->isTransIn;
+    }
+    // The default menu character, which every other name falls back to.
+    void writeDefaultMenuCharacter() const {
+        writeFile("assets/images/menucharacters/bf.json",
+                  R"({"image": "menu_bf", "scale": 1, "position": [0, 0], "idle_anim": "i", "confirm_anim": "c"})");
+        // Packaged images need a registered library: the atlas goes under mods/.
+        writeFile("mods/images/menucharacters/menu_bf.xml", R"(<TextureAtlas imagePath="menu_bf.png">
+            <SubTexture name="i0000" x="0" y="0" width="8" height="8"/>
+            <SubTexture name="c0000" x="8" y="0" width="8" height="8"/></TextureAtlas>)");
+        flx::BitmapData::create(16, 8, 0xFFFFFFFF)->savePng((root / "mods/images/menucharacters/menu_bf.png").string());
+    }
     template <class S>
     S* state() const {
         return dynamic_cast<S*>(flx::FlxG::state());

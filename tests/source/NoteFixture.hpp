@@ -24,9 +24,13 @@ class NoteFixture : public ::testing::Test {
 protected:
     std::string oldCwd;
     std::filesystem::path root;
+    std::vector<std::vector<int>> savedHSV;
+    bool savedAntialiasing = false;
 
     // name: the test folder under the build folder.
     void enter(const std::string& name) {
+        savedHSV = ClientPrefs::arrowHSV;
+        savedAntialiasing = ClientPrefs::globalAntialiasing;
         oldCwd = flx::FileSystem::workingDirectory();
         root = std::filesystem::path(QUORVEL_BINARY_DIR) / "g6a-tests" / name;
         std::filesystem::remove_all(root);
@@ -55,7 +59,13 @@ protected:
         StageData::forceNextDirectory.reset();
         PlayState::SONG = flx::Dynamic();
         PlayState::isPixelStage = false;
-        ClientPrefs::arrowHSV = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+        PlayState::curStage = "";
+        ClientPrefs::arrowHSV = savedHSV;
+        ClientPrefs::globalAntialiasing = savedAntialiasing;
+        ClientPrefs::noteOffset = 0;
+        ClientPrefs::middleScroll = false;
+        ClientPrefs::downScroll = false;
+        Conductor::songPosition = 0;
         flx::FileSystem::setWorkingDirectory(oldCwd);
     }
 

@@ -125,6 +125,14 @@ TEST_F(NoteTest, PlacementAndHeadLook) {
     }
 }
 
+TEST_F(NoteTest, SmoothingFollowsTheSetting) {
+    for (bool on : {true, false}) {
+        ClientPrefs::globalAntialiasing = on;
+        EXPECT_EQ(at(0, 0)->antialiasing, on);
+        EXPECT_EQ(at(0, 0, nullptr, true)->antialiasing, on);
+    }
+}
+
 TEST_F(NoteTest, EditorEventMarkerLoadsNothing) {
     flx::Ref<Note> n = flx::make<Note>(0, -1, nullptr, false, true);
     EXPECT_FALSE(n->frames);

@@ -78,8 +78,9 @@ TEST_F(NotesSubstateTest, TapsStopAtEachValuesBound) {
     struct Case {
         int type, start, key, expected;
     } cases[] = {
-        {0, 180, Key::RIGHT, 180}, {0, -180, Key::LEFT, -180}, {0, 179, Key::RIGHT, 180},
-        {1, 100, Key::RIGHT, 100}, {1, -100, Key::LEFT, -100}, {2, 100, Key::RIGHT, 100},
+        {0, 180, Key::RIGHT, 180},  {0, -180, Key::LEFT, -180},
+        {0, 179, Key::RIGHT, 180},  {1, 100, Key::RIGHT, 100},
+        {1, -100, Key::LEFT, -100}, {2, 100, Key::RIGHT, 100},
         {2, -100, Key::LEFT, -100}, {2, -99, Key::LEFT, -100},
         {1, 250, Key::LEFT, 99},  // out of range in the save: clamped as soon as it is selected
     };
@@ -89,9 +90,11 @@ TEST_F(NotesSubstateTest, TapsStopAtEachValuesBound) {
         auto page = flx::make<NotesSubstate>();
         edit(*page, 1, c.type);
         hold(*page, c.key);
-        EXPECT_EQ(ClientPrefs::arrowHSV[1][static_cast<std::size_t>(c.type)], c.expected) << c.type << " " << c.start;
+        EXPECT_EQ(ClientPrefs::arrowHSV[1][static_cast<std::size_t>(c.type)], c.expected)
+            << c.type << " " << c.start;
         const float unit = c.type == 0 ? 360.0f : 100.0f;
-        EXPECT_FLOAT_EQ(uniform(*page, 1)[static_cast<std::size_t>(c.type)], static_cast<float>(c.expected) / unit);
+        EXPECT_FLOAT_EQ(uniform(*page, 1)[static_cast<std::size_t>(c.type)],
+                        static_cast<float>(c.expected) / unit);
         EXPECT_EQ(valueText(*page, 1, c.type), std::to_string(c.expected));
     }
 }

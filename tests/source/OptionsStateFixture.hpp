@@ -34,7 +34,8 @@ protected:
         int w, h;
     };
 
-    static void writeAtlas(const std::filesystem::path& dir, const std::string& key, const std::vector<Frame>& frames) {
+    static void writeAtlas(const std::filesystem::path& dir, const std::string& key,
+                           const std::vector<Frame>& frames) {
         std::string xml = "<TextureAtlas imagePath=\"" + key + ".png\">";
         int x = 0, h = 1;
         for (const auto& f : frames) {
@@ -75,8 +76,9 @@ protected:
                     {"Check Box selecting animation0000", 100, 100},
                     {"Check Box selecting animation0001", 100, 100},
                     {"Check Box selecting animation0002", 100, 100}});
-        writeAtlas(images, "NOTE_assets",
-                   {{"purple0000", 50, 50}, {"blue0000", 50, 50}, {"green0000", 50, 50}, {"red0000", 50, 50}});
+        writeAtlas(
+            images, "NOTE_assets",
+            {{"purple0000", 50, 50}, {"blue0000", 50, 50}, {"green0000", 50, 50}, {"red0000", 50, 50}});
         flx::BitmapData::create(200, 100, 0xFFFFFFFF)->savePng((images / "menuDesat.png").string());
 
         flx::FileSystem::setWorkingDirectory(root.string());

@@ -95,8 +95,9 @@ TEST_F(PreferencesSubstateTest, SelectionSkipsHeadersAndWraps) {
         EXPECT_EQ(PreferencesSubstate::curSelected, c.to) << c.from << " by " << c.change;
     }
     select(*page, "Note Delay");
-    EXPECT_EQ(page->descText->text(),
-              "Changes how late a note is spawned.\nUseful for preventing audio lag from wireless earphones.");
+    EXPECT_EQ(
+        page->descText->text(),
+        "Changes how late a note is spawned.\nUseful for preventing audio lag from wireless earphones.");
 }
 
 TEST_F(PreferencesSubstateTest, AcceptTogglesTheRowsOwnSetting) {
@@ -104,12 +105,18 @@ TEST_F(PreferencesSubstateTest, AcceptTogglesTheRowsOwnSetting) {
         const char* label;
         bool* setting;
     } cases[] = {
-        {"Cutscene Subtitles", &ClientPrefs::subtitles}, {"Low Quality", &ClientPrefs::lowQuality},
-        {"Anti-Aliasing", &ClientPrefs::globalAntialiasing}, {"Plimsy", &ClientPrefs::plimsy},
-        {"Downscroll", &ClientPrefs::downScroll}, {"Middlescroll", &ClientPrefs::middleScroll},
-        {"Ghost Tapping", &ClientPrefs::ghostTapping}, {"Note Splashes", &ClientPrefs::noteSplashes},
-        {"Hide HUD", &ClientPrefs::hideHud}, {"Hide Song Length", &ClientPrefs::hideTime},
-        {"Flashing Lights", &ClientPrefs::flashing}, {"Camera Zooms", &ClientPrefs::camZooms},
+        {"Cutscene Subtitles", &ClientPrefs::subtitles},
+        {"Low Quality", &ClientPrefs::lowQuality},
+        {"Anti-Aliasing", &ClientPrefs::globalAntialiasing},
+        {"Plimsy", &ClientPrefs::plimsy},
+        {"Downscroll", &ClientPrefs::downScroll},
+        {"Middlescroll", &ClientPrefs::middleScroll},
+        {"Ghost Tapping", &ClientPrefs::ghostTapping},
+        {"Note Splashes", &ClientPrefs::noteSplashes},
+        {"Hide HUD", &ClientPrefs::hideHud},
+        {"Hide Song Length", &ClientPrefs::hideTime},
+        {"Flashing Lights", &ClientPrefs::flashing},
+        {"Camera Zooms", &ClientPrefs::camZooms},
         {"FPS Counter", &ClientPrefs::showFPS},
     };
     auto page = flx::make<PreferencesSubstate>();
@@ -150,8 +157,8 @@ TEST_F(PreferencesSubstateTest, AcceptDoesNothingEarlyOrOnNumberRows) {
 TEST_F(PreferencesSubstateTest, FramerateStaysInRangeAndReachesTheGame) {
     struct Case {
         int start, key, expected;
-    } cases[] = {{239, Key::RIGHT, 240}, {240, Key::RIGHT, 240}, {60, Key::LEFT, 60}, {61, Key::LEFT, 60},
-                 {144, Key::RIGHT, 145}, {144, Key::LEFT, 143}};
+    } cases[] = {{239, Key::RIGHT, 240}, {240, Key::RIGHT, 240}, {60, Key::LEFT, 60},
+                 {61, Key::LEFT, 60},    {144, Key::RIGHT, 145}, {144, Key::LEFT, 143}};
     for (const auto& c : cases) {
         ClientPrefs::framerate = c.start;
         PreferencesSubstate::applyFramerate(c.start);
@@ -202,6 +209,8 @@ TEST_F(PreferencesSubstateTest, AntiAliasingShowsThePreviewAndResmoothsThePage) 
     EXPECT_DOUBLE_EQ(page->showCharacter->y, 170);
     EXPECT_EQ(page->characterLayer->countLiving(), 1);
 
+    page->grpTexts->members[0]->antialiasing = true;
+    page->descText->antialiasing = true;
     hold(*page, Key::ENTER);
     EXPECT_FALSE(ClientPrefs::globalAntialiasing);
     EXPECT_FALSE(page->showCharacter->antialiasing);

@@ -1,5 +1,6 @@
 #include "PrologueState.hpp"
 
+#include "TitleState.hpp"
 #include "VideoStateTestEnv.hpp"
 #include "input/FlxKey.hpp"
 
@@ -11,11 +12,14 @@ protected:
     void SetUp() override {
         VideoStateTestEnv::SetUp();
         savedTitle = PrologueState::makeTitleState;
-        PrologueState::makeTitleState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        PrologueState::makeTitleState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
     }
     void TearDown() override {
         VideoStateTestEnv::TearDown();
         PrologueState::makeTitleState = savedTitle;
+        TitleState::lol = true;
     }
     static constexpr const char* PACKAGED = "assets/videos/Week 1 Prologue GAME.mp4";
     static constexpr const char* MODDED = "mods/videos/Week 1 Prologue GAME.mp4";
@@ -25,7 +29,9 @@ TEST_F(PrologueStateTest, PlaysThePackagedFileOrTheModsCopy) {
     for (bool withMod : {false, true}) {
         VideoStateTestEnv::TearDown();
         VideoStateTestEnv::SetUp();
-        PrologueState::makeTitleState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        PrologueState::makeTitleState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
         videoFile(PACKAGED);
         if (withMod) videoFile(MODDED);
         startGame<PrologueState>();
@@ -38,7 +44,9 @@ TEST_F(PrologueStateTest, PlaysThePackagedFileOrTheModsCopy) {
 }
 
 TEST_F(PrologueStateTest, WithoutAFileTheTitleFollowsAtOnce) {
+    TitleState::lol = true;
     startGame<PrologueState>();
+    EXPECT_FALSE(TitleState::lol);
     EXPECT_TRUE(locationsPlayed().empty());
     ASSERT_TRUE(state<PrologueState>());
     EXPECT_FALSE(state<PrologueState>()->isVideoCurrentlyPlaying);
@@ -49,7 +57,9 @@ TEST_F(PrologueStateTest, SkipKeysEndTheVideoOtherKeysDoNot) {
     for (int key : {flx::FlxKey::ENTER, flx::FlxKey::SPACE, flx::FlxKey::ESCAPE}) {
         VideoStateTestEnv::TearDown();
         VideoStateTestEnv::SetUp();
-        PrologueState::makeTitleState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        PrologueState::makeTitleState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
         videoFile(PACKAGED);
         startGame<PrologueState>();
         step(70);  // past the fade-in, which holds the state's update
@@ -59,7 +69,9 @@ TEST_F(PrologueStateTest, SkipKeysEndTheVideoOtherKeysDoNot) {
         ASSERT_TRUE(s);
         ASSERT_TRUE(s->isVideoCurrentlyPlaying);
         VlcBitmap* b = FlxVideo::vlcBitmap.get();
+        TitleState::lol = true;
         press(key);
+        EXPECT_FALSE(TitleState::lol);
         EXPECT_FALSE(s->isVideoCurrentlyPlaying) << key;
         EXPECT_TRUE(b->isDisposed) << key;
         EXPECT_FALSE(VideoStage::current().contains(b)) << key;
@@ -72,7 +84,9 @@ TEST_F(PrologueStateTest, EndOfTheVideoOrAnErrorLeadsToTheTitle) {
     for (int event : {libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError}) {
         VideoStateTestEnv::TearDown();
         VideoStateTestEnv::SetUp();
-        PrologueState::makeTitleState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        PrologueState::makeTitleState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
         videoFile(PACKAGED);
         startGame<PrologueState>();
         fake().fire(libvlc_MediaPlayerPlaying);

@@ -15,7 +15,9 @@ protected:
         VideoStateTestEnv::SetUp();
         savedMenu = QuorvelEndState::makeStoryMenuState;
         savedSubtitles = ClientPrefs::subtitles;
-        QuorvelEndState::makeStoryMenuState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        QuorvelEndState::makeStoryMenuState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
     }
     void TearDown() override {
         VideoStateTestEnv::TearDown();
@@ -25,7 +27,9 @@ protected:
     void restart() {
         VideoStateTestEnv::TearDown();
         VideoStateTestEnv::SetUp();
-        QuorvelEndState::makeStoryMenuState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        QuorvelEndState::makeStoryMenuState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
     }
     bool menuMusicStarted() const { return flx::FlxG::sound->music != nullptr; }
 };

@@ -20,7 +20,9 @@ protected:
         VideoStateTestEnv::SetUp();
         savedMenu = QuorvelEndState::makeStoryMenuState;
         savedSubtitles = ClientPrefs::subtitles;
-        QuorvelEndState::makeStoryMenuState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        QuorvelEndState::makeStoryMenuState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
     }
     void TearDown() override {
         VideoStateTestEnv::TearDown();
@@ -50,7 +52,9 @@ TEST_F(VeskEndStateNewTest, ThreeSkipsPlayTheChainAndReachTheMenu) {
     for (const auto& c : cases) {
         VideoStateTestEnv::TearDown();
         VideoStateTestEnv::SetUp();
-        QuorvelEndState::makeStoryMenuState = [] { return flx::Ref<flx::FlxState>(flx::make<ArrivedState>()); };
+        QuorvelEndState::makeStoryMenuState = [] {
+            return flx::Ref<flx::FlxState>(flx::make<VideoStateArrived>());
+        };
         ClientPrefs::subtitles = c.subtitles;
         allFiles();
         startGame<VeskEndStateNew>();
@@ -116,8 +120,10 @@ TEST_F(VeskEndStateNewTest, ChainPlaysThroughOnLibvlc) {
     for (const char* f : {"Week 2 Cutscene 3 GAME", "Week 2 Cutscene 4 GAME", "Week 2 Credits GAME"}) {
         const fs::path out = root / "assets/videos/week2" / (std::string(f) + ".mp4");
         fs::create_directories(out.parent_path());
-        const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i 'color=c=blue:s=64x36:d=0.4:r=25' "
-                                "-c:v libx264 -pix_fmt yuv420p '" + out.string() + "' > /dev/null 2>&1";
+        const std::string cmd =
+            "ffmpeg -loglevel error -y -f lavfi -i 'color=c=blue:s=64x36:d=0.4:r=25' "
+            "-c:v libx264 -pix_fmt yuv420p '" +
+            out.string() + "' > /dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     startGame<VeskEndStateNew>();

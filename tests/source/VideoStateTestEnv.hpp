@@ -21,7 +21,7 @@
 #include "vlc/VideoStage.hpp"
 
 // What the states switch to in these tests.
-class ArrivedState : public flx::FlxState {};
+class VideoStateArrived : public flx::FlxState {};
 
 class VideoStateTestEnv : public GameTestEnv {
 protected:
@@ -71,7 +71,8 @@ protected:
 
     template <class S>
     void startGame() {
-        game = std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<S>()); });
+        game =
+            std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<S>()); });
         step();
     }
     void step(int n = 1) {
@@ -86,8 +87,8 @@ protected:
         flx::FlxG::keys->onKeyUp(key);
         step();
     }
-    bool arrived() const { return dynamic_cast<ArrivedState*>(flx::FlxG::state()) != nullptr; }
-    // Steps until the switch (fades included) reached ArrivedState, or 3 s passed.
+    bool arrived() const { return dynamic_cast<VideoStateArrived*>(flx::FlxG::state()) != nullptr; }
+    // Steps until the switch (fades included) reached VideoStateArrived, or 3 s passed.
     bool stepUntilArrived() {
         for (int i = 0; i < 180 && !arrived(); ++i) step();
         return arrived();

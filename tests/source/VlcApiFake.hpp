@@ -135,7 +135,8 @@ public:
         record("setFormatCallbacks");
         formatCb_ = format;
     }
-    void setCallbacks(libvlc_media_player_t*, LockCb lock, UnlockCb unlock, DisplayCb, void* opaque) override {
+    void setCallbacks(libvlc_media_player_t*, LockCb lock, UnlockCb unlock, DisplayCb,
+                      void* opaque) override {
         record("setCallbacks");
         lockCb_ = lock;
         unlockCb_ = unlock;
@@ -159,7 +160,8 @@ public:
     }
     int play(libvlc_media_player_t*) override {
         record("play");
-        if (errorOnMissingFile && location_.rfind("file://", 0) == 0 && !std::filesystem::exists(decoded(location_.substr(7))))
+        if (errorOnMissingFile && location_.rfind("file://", 0) == 0 &&
+            !std::filesystem::exists(decoded(location_.substr(7))))
             fire(libvlc_MediaPlayerEncounteredError);
         return 0;
     }
@@ -181,7 +183,9 @@ public:
         return volumeResult;
     }
     int audioGetVolume(libvlc_media_player_t*) override { return 42; }
-    void setFullscreen(libvlc_media_player_t*, bool on) override { record(std::string("setFullscreen ") + (on ? "1" : "0")); }
+    void setFullscreen(libvlc_media_player_t*, bool on) override {
+        record(std::string("setFullscreen ") + (on ? "1" : "0"));
+    }
 
     static std::string decoded(const std::string& s) {
         std::string out;

@@ -290,12 +290,14 @@ protected:
         fs::create_directories(dir());
         const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i '" + source +
                                 "' -f lavfi -i 'sine=frequency=440:duration=1' -shortest -c:v libx264 "
-                                "-pix_fmt yuv420p -c:a aac '" + out.string() + "' > /dev/null 2>&1";
+                                "-pix_fmt yuv420p -c:a aac '" +
+                                out.string() + "' > /dev/null 2>&1";
         return std::system(cmd.c_str()) == 0 && fs::exists(out);
     }
     static bool pluginsPresent() {
         return fs::exists("/usr/lib/x86_64-linux-gnu/vlc/plugins/codec/libavcodec_plugin.so") ||
-               fs::exists("/usr/lib/vlc/plugins/codec/libavcodec_plugin.so") || std::getenv("VLC_PLUGIN_PATH");
+               fs::exists("/usr/lib/vlc/plugins/codec/libavcodec_plugin.so") ||
+               std::getenv("VLC_PLUGIN_PATH");
     }
     void SetUp() override {
         if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";

@@ -11,13 +11,21 @@
 namespace {
 
 std::vector<std::string> startSequence(int repeat) {
-    std::vector<std::string> s = {"mediaNewLocation file:///v.mp4", "playerNewFromMedia", "mediaParse", "mediaRelease",
-                                  "mediaAddOption :hwdec=vaapi", "mediaAddOption :ffmpeg-hw",
-                                  "mediaAddOption :avcodec-hw=dxva2.lo", "mediaAddOption :avcodec-hw=any",
-                                  "mediaAddOption :avcodec-hw=dxva2", "mediaAddOption --avcodec-hw=dxva2",
+    std::vector<std::string> s = {"mediaNewLocation file:///v.mp4",
+                                  "playerNewFromMedia",
+                                  "mediaParse",
+                                  "mediaRelease",
+                                  "mediaAddOption :hwdec=vaapi",
+                                  "mediaAddOption :ffmpeg-hw",
+                                  "mediaAddOption :avcodec-hw=dxva2.lo",
+                                  "mediaAddOption :avcodec-hw=any",
+                                  "mediaAddOption :avcodec-hw=dxva2",
+                                  "mediaAddOption --avcodec-hw=dxva2",
                                   "mediaAddOption :avcodec-hw=vaapi",
-                                  "mediaAddOption input-repeat=" + std::to_string(repeat), "setFormatCallbacks",
-                                  "setCallbacks", "eventManager"};
+                                  "mediaAddOption input-repeat=" + std::to_string(repeat),
+                                  "setFormatCallbacks",
+                                  "setCallbacks",
+                                  "eventManager"};
     for (int type : {260, 267, 261, 262, 265, 266, 269}) s.push_back("eventAttach " + std::to_string(type));
     s.push_back("play");
     s.push_back("audioSetVolume 0");
@@ -50,7 +58,10 @@ TEST(VlcNativePlayer, VolumeIsCappedAndErrorsArePrinted) {
     struct Case {
         float in;
         std::string call;
-    } cases[] = {{250, "audioSetVolume 100"}, {1.0f, "audioSetVolume 1"}, {-5, "audioSetVolume -5"}, {70.9f, "audioSetVolume 70"}};
+    } cases[] = {{250, "audioSetVolume 100"},
+                 {1.0f, "audioSetVolume 1"},
+                 {-5, "audioSetVolume -5"},
+                 {70.9f, "audioSetVolume 70"}};
     for (const auto& c : cases) {
         vlc.fake.clearCalls();
         p.setVolume(c.in);
@@ -70,9 +81,12 @@ TEST(VlcNativePlayer, EventsOnlyRaiseFlags) {
     struct Case {
         int type;
         std::atomic<std::int32_t>* flag;
-    } cases[] = {{libvlc_MediaPlayerPlaying, &p.playingFlag},       {libvlc_MediaPlayerPaused, &p.pausedFlag},
-                 {libvlc_MediaPlayerStopped, &p.stoppedFlag},       {libvlc_MediaPlayerEndReached, &p.endReachedFlag},
-                 {libvlc_MediaPlayerEncounteredError, &p.errorFlag}, {libvlc_MediaPlayerSeekableChanged, &p.seekableFlag}};
+    } cases[] = {{libvlc_MediaPlayerPlaying, &p.playingFlag},
+                 {libvlc_MediaPlayerPaused, &p.pausedFlag},
+                 {libvlc_MediaPlayerStopped, &p.stoppedFlag},
+                 {libvlc_MediaPlayerEndReached, &p.endReachedFlag},
+                 {libvlc_MediaPlayerEncounteredError, &p.errorFlag},
+                 {libvlc_MediaPlayerSeekableChanged, &p.seekableFlag}};
     for (const auto& c : cases) {
         c.flag->store(-1);
         vlc.fake.fire(c.type);

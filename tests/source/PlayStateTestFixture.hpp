@@ -1,0 +1,123 @@
+#pragma once
+// A play state running in a headless game on an in-memory chart: no stage
+// file, no content pack needed (characters fall back to no file at all).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Boyfriend.hpp"
+#include "ClientPrefs.hpp"
+#include "Conductor.hpp"
+#include "GameTestEnv.hpp"
+#include "Note.hpp"
+#include "PlayState.hpp"
+#include "StrumNote.hpp"
+#include "core/FlxG.hpp"
+#include "core/FlxGame.hpp"
+#include "core/FlxTransitionableState.hpp"
+#include "input/FlxKey.hpp"
+#include "input/FlxKeyboard.hpp"
+#include "input/InputFrontEnd.hpp"
+#include "sound/SoundFrontEnd.hpp"
+#include "tween/FlxTimer.hpp"
+#include "tween/FlxTween.hpp"
+
+namespace playtest {
+
+inline flx::Dynamic section(bool mustHit, std::vector<flx::Dynamic> entries) {
+    flx::Dynamic notes = flx::Dynamic::array();
+    for (auto& e : entries) notes.push(e);
+    return flx::Dynamic::record({{"sectionNotes", notes},
+                                 {"lengthInSteps", 16},
+                                 {"mustHitSection", mustHit},
+                                 {"altAnim", false},
+                                 {"changeBPM", false},
+                                 {"bpm", 100}});
+}
+
+inline flx::Dynamic chart(std::vector<flx::Dynamic> sections, double bpm = 100, double speed = 1,
+                          const std::string& songName = "Test Song", const std::string& stage = "nostage") {
+    flx::Dynamic notes = flx::Dynamic::array();
+    for (auto& s : sections) notes.push(s);
+    return flx::Dynamic::record({{"song", songName},
+                                 {"notes", notes},
+                                 {"bpm", bpm},
+                                 {"needsVoices", false},
+                                 {"speed", speed},
+                                 {"player1", "bf"},
+                                 {"player2", "dad"},
+                                 {"player3", "gf"},
+                                 {"stage", stage},
+                                 {"validScore", true}});
+}
+
+inline flx::Dynamic entry(std::initializer_list<flx::Dynamic> values) { return flx::Dynamic::array(values); }
+
+class PlayStateTest : public GameTestEnv {
+protected:
+    std::unique_ptr<flx::FlxGame> game;
+    PlayState* ps = nullptr;
+
+    void SetUp() override {
+        GameTestEnv::SetUp();
+        PlayState::isStoryMode = false;
+        PlayState::storyDifficulty = 1;
+        PlayState::cpuControlled = false;
+        PlayState::practiceMode = false;
+        PlayState::seenCutscene = false;
+        PlayState::prevCamFollow.reset();
+        PlayState::prevCamFollowPos = nullptr;
+        ClientPrefs::ghostTapping = true;
+        ClientPrefs::downScroll = false;
+        ClientPrefs::middleScroll = false;
+        ClientPrefs::noteOffset = 0;
+        ClientPrefs::plimsy = false;
+        Conductor::bpmChangeMap.clear();
+    }
+    void TearDown() override {
+        game.reset();
+        flx::FlxTween::globalManager.clear();
+        flx::FlxTimer::globalManager.clear();
+        PlayState::SONG = flx::Dynamic();
+        PlayState::cpuControlled = false;
+        Conductor::changeBPM(100);
+        Conductor::songPosition = 0;
+        GameTestEnv::TearDown();
+    }
+
+    // Builds the play state on the chart and runs its create (no fade).
+    void start(const flx::Dynamic& song) {
+        PlayState::SONG = song;
+        flx::FlxTransitionableState::skipNextTransOut = true;
+        game = std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<PlayState>()); });
+        game->step(0);
+        ps = dynamic_cast<PlayState*>(flx::FlxG::state());
+        ASSERT_NE(ps, nullptr);
+    }
+
+    void step(double seconds = 1.0 / 60) { game->step(seconds); }
+
+    // Runs frames until the song has started (the countdown is over).
+    void runCountdown() {
+        for (int i = 0; i < 1000 && ps->startingSong; ++i) step();
+    }
+
+    // A live player note of a lane at a time, hittable now.
+    flx::Ref<Note> liveNote(double time, int lane, bool mustPress = true, bool sustain = false) {
+        auto n = flx::make<Note>(time, lane, nullptr, sustain);
+        n->mustPress = mustPress;
+        n->canBeHit = true;
+        ps->notes->add(n);
+        return n;
+    }
+
+    // One frame of input for the play state's own key step.
+    static void press(std::initializer_list<int> down) {
+        for (int k : down) flx::FlxG::keys->onKeyDown(k);
+        flx::FlxG::inputs->update();
+    }
+};
+
+}  // namespace playtest
