@@ -276,7 +276,7 @@ void DialogueBoxTrelk::update(double elapsed) {
                     c.x = std::min(c.startingPos - offsetPos, c.x + v);
                 else if (pos == "center")
                     c.y = std::min(flx::FlxG::height + 50.0, c.y + v);
-                
+                c.alpha -= 3 * elapsed;
             }
         }
     }

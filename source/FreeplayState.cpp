@@ -275,8 +275,9 @@ void FreeplayState::update(double elapsed) {
 
         if (songs.empty()) {
             // Nothing to preview, start or reset.
-        } else if (space && instPlaying != curSelected) {
-            preview();
+        } else if (space) {
+            // SPACE is also an accept key: on the row already previewed it does nothing.
+            if (instPlaying != curSelected) preview();
         } else if (accepted) {
             startSong();
         } else if (c->get_RESET()) {

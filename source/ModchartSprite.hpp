@@ -1,11 +1,13 @@
 #pragma once
-// Stand-in for the script sprite until scripting lands: a sprite with the two
-// flags the play state sets on the black overlay it makes for the scripts.
+// A sprite a script made under a tag (see the script functions of JambleLua):
+// whether it has been put into one of the play state's two sprite groups, and
+// which one.
 #include "display/FlxSprite.hpp"
 
 class ModchartSprite : public flx::FlxSprite {
 public:
-    explicit ModchartSprite(double x = 0, double y = 0) : flx::FlxSprite(x, y) {}
+    explicit ModchartSprite(double x = 0, double y = 0, const flx::FlxGraphicAsset& graphic = {})
+        : flx::FlxSprite(x, y, graphic) {}
     bool wasAdded = false;
-    bool isInFront = false;
+    bool isInFront = false;  // true: the front group
 };

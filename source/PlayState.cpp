@@ -257,8 +257,13 @@ void PlayState::create() {
     }
 
     // A stage without its file plays with the neutral values of construction.
-    StageSpec stageData = StageData::getStageFile(curStage);
-    if (stageData.isNull()) {
+    StageSpec stageData;
+    try {
+        stageData = StageData::getStageFile(curStage);
+    } catch (const std::exception& e) {
+        FLX_TRACE(e.what());
+    }
+    if (!stageData.isRecord()) {
         FLX_TRACE("No stage file for " << curStage << ": using the default zoom and positions");
         defaultCamZoom = 1.05;
         isPixelStage = false;

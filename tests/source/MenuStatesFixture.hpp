@@ -135,8 +135,10 @@ protected:
     void press(std::initializer_list<int> keys) {
         for (int k : keys) flx::FlxG::keys->onKeyDown(k);
         step();
+        const std::string first = lastOutput;
         for (int k : keys) flx::FlxG::keys->onKeyUp(k);
         step();
+        lastOutput = first + lastOutput;
     }
     void press(int key) { press({key}); }
     // Steps until the current state is an S (fades included), at most 4 s.

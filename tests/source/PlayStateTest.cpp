@@ -27,8 +27,11 @@ TEST(PlayStateConstruction, FieldDefaultsBeforeCreate) {
     EXPECT_TRUE(Registry::getField(self, "canPause").asBool());
     EXPECT_TRUE(Registry::getField(self, "fastCarCanDrive").asBool());
     EXPECT_FALSE(Registry::getField(self, "paused").asBool());
-    EXPECT_EQ(Registry::getField(self, "keysPressed"), Dynamic::array({false, false, false, false}));
-    EXPECT_EQ(Registry::getField(self, "dialogue"), Dynamic::array({"blah blah blah", "coolswag"}));
+    EXPECT_EQ(Registry::getField(self, "keysPressed").asString(), Dynamic::array({false, false, false, false}).asString());
+    const Dynamic lines = Registry::getField(self, "dialogue");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).asString(), "blah blah blah");
+    EXPECT_EQ(lines.at(1).asString(), "coolswag");
     // Absent, not empty, until the rating is first computed; the texts are empty, not absent.
     EXPECT_TRUE(Registry::getField(self, "ratingString").isNull());
     EXPECT_TRUE(Registry::getField(self, "curSong").isString());

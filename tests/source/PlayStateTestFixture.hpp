@@ -3,11 +3,22 @@
 // file, no content pack needed (characters fall back to no file at all).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AttachedSprite.hpp"
 #include "Boyfriend.hpp"
+#include "Character.hpp"
+#include "HealthIcon.hpp"
+#include "JambleLua.hpp"
+#include "ModchartSprite.hpp"
+#include "NoteSplash.hpp"
+#include "display/FlxBar.hpp"
+#include "display/FlxText.hpp"
+#include "sound/FlxSound.hpp"
 #include "ClientPrefs.hpp"
 #include "Conductor.hpp"
 #include "GameTestEnv.hpp"
@@ -16,6 +27,7 @@
 #include "StrumNote.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxGame.hpp"
+#include "core/FlxGameServices.hpp"
 #include "core/FlxTransitionableState.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
@@ -57,11 +69,13 @@ inline flx::Dynamic entry(std::initializer_list<flx::Dynamic> values) { return f
 
 class PlayStateTest : public GameTestEnv {
 protected:
+    std::unique_ptr<flx::FlxGameServices> services;
     std::unique_ptr<flx::FlxGame> game;
     PlayState* ps = nullptr;
 
     void SetUp() override {
         GameTestEnv::SetUp();
+        services = std::make_unique<flx::FlxGameServices>(false);
         PlayState::isStoryMode = false;
         PlayState::storyDifficulty = 1;
         PlayState::cpuControlled = false;
@@ -78,6 +92,7 @@ protected:
     }
     void TearDown() override {
         game.reset();
+        services.reset();
         flx::FlxTween::globalManager.clear();
         flx::FlxTimer::globalManager.clear();
         PlayState::SONG = flx::Dynamic();
@@ -117,6 +132,42 @@ protected:
     static void press(std::initializer_list<int> down) {
         for (int k : down) flx::FlxG::keys->onKeyDown(k);
         flx::FlxG::inputs->update();
+    }
+};
+
+}  // namespace playtest
+
+namespace playtest {
+
+// A script host that records what it was sent and answers as told.
+class RecordingLua : public JambleLua {
+public:
+    explicit RecordingLua(PlayState* ps, flx::Dynamic answer = flx::Dynamic(JambleLua::Function_Continue),
+                          std::string onlyFor = "")
+        : JambleLua("recording.lua", ps), answer(std::move(answer)), onlyFor(std::move(onlyFor)) {}
+    flx::Dynamic answer;
+    std::string onlyFor;  // answer only this event; Function_Continue for the rest
+    std::vector<std::string> events;
+    std::vector<std::vector<flx::Dynamic>> args;
+    std::map<std::string, flx::Dynamic> globals;
+    std::vector<std::string>* log = nullptr;  // shared order of calls across hosts
+    int stops = 0;
+
+    flx::Dynamic call(const std::string& event, const std::vector<flx::Dynamic>& a) override {
+        events.push_back(event);
+        args.push_back(a);
+        if (log) log->push_back(scriptName + ":" + event);
+        if (!onlyFor.empty() && event != onlyFor) return flx::Dynamic(JambleLua::Function_Continue);
+        return answer;
+    }
+    void set(const std::string& variable, const flx::Dynamic& data) override { globals[variable] = data; }
+    void stop() override {
+        ++stops;
+        if (log) log->push_back(scriptName + ":stop");
+        JambleLua::stop();
+    }
+    int count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "PreferencesSubstate.hpp"
 
 #include "ClientPrefs.hpp"
+#include "Conductor.hpp"
+#include "MusicBeatState.hpp"
 #include "Main.hpp"
 #include "OptionsState.hpp"
 #include "OptionsStateFixture.hpp"
@@ -183,6 +185,11 @@ TEST_F(PreferencesSubstateTest, NoteDelayRepeatsWhileHeldAndStopsAt500) {
     EXPECT_EQ(ClientPrefs::noteOffset, 1 + 8 + 2 * 3);
     EXPECT_EQ(soundsPlayed(), before + 1);  // the press only
     EXPECT_EQ(valueText(*page, "Note Delay"), "15ms");
+    // The states count steps that much later.
+    Conductor::bpmChangeMap.clear();
+    Conductor::changeBPM(100);  // 150 ms a step
+    EXPECT_EQ(MusicBeatState::stepAt(160), 0);
+    EXPECT_EQ(MusicBeatState::stepAt(165), 1);
 
     ClientPrefs::noteOffset = 497;
     hold(*page, Key::RIGHT, 30, 0.125);

@@ -81,6 +81,14 @@ Xform Xform::scale(double sx, double sy) {
 Xform Xform::rotate(double r) {
     return {std::cos(r), std::sin(r), -std::sin(r), std::cos(r), 0, 0};
 }
+Xform Xform::inverse() const {
+    double det = a * d - b * c;
+    if (std::fabs(det) < 1e-12) return {};
+    Xform r{d / det, -b / det, -c / det, a / det, 0, 0};
+    r.e = -(r.a * e + r.c * f);
+    r.f = -(r.b * e + r.d * f);
+    return r;
+}
 
 Paint solid(Rgba c) {
     return [c](double, double) { return c; };
@@ -158,6 +166,7 @@ void Canvas::fill(const std::vector<Contour>& contours, const Paint& paint) {
     int by1 = std::min(h_, static_cast<int>(std::ceil(maxY)) + 1);
     if (bx0 >= bx1 || by0 >= by1) return;
     const int bw = bx1 - bx0;
+    const Xform inv = xf.inverse();
     constexpr int kSub = 5;
     std::vector<double> cov(bw);
     std::vector<std::pair<double, int>> xs;
@@ -191,7 +200,10 @@ void Canvas::fill(const std::vector<Contour>& contours, const Paint& paint) {
         if (!any) continue;
         for (int x = bx0; x < bx1; ++x) {
             double c = std::min(1.0, cov[x - bx0]);
-            if (c > 0.002) blendPixel(x, y, paint(x + 0.5, y + 0.5), c);
+            if (c <= 0.002) continue;
+            Pt at{x + 0.5, y + 0.5};
+            if (localPaint) at = inv.apply(at);
+            blendPixel(x, y, paint(at.x, at.y), c);
         }
     }
 }

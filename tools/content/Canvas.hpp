@@ -30,6 +30,7 @@ struct Xform {
     static Xform translate(double x, double y);
     static Xform scale(double sx, double sy);
     static Xform rotate(double radians);
+    Xform inverse() const;
 };
 
 using Paint = std::function<Rgba(double x, double y)>;
@@ -50,6 +51,9 @@ public:
 
     // The transform applied to every coordinate handed to the drawing calls.
     Xform xf;
+    // When set, paints are evaluated in those untransformed coordinates too, so a
+    // gradient follows a scaled or rotated shape; by default they see pixels.
+    bool localPaint = false;
 
     void clear(Rgba c = {0, 0, 0, 0});
     void fill(const std::vector<Contour>& contours, const Paint& paint);  // non-zero winding

@@ -8,6 +8,7 @@
 
 #include "ArtCommon.hpp"
 #include "Atlas.hpp"
+#include "Figure.hpp"
 #include "Jobs.hpp"
 #include "Json.hpp"
 #include "Recipe.hpp"
@@ -16,20 +17,6 @@ namespace content {
 
 namespace {
 
-struct Pose {
-    double lean = 0, dx = 0, dy = 0, squash = 1;
-    double armL = 0.28, armR = 0.28, foreL = 0.15, foreR = 0.15;
-    double headTilt = 0, lookX = 0, lookY = 0;
-    int mouth = 0;  // 0 smile, 1 open, 2 wide, 3 "o", 4 frown, 5 flat
-    int eyes = 0;   // 0 open, 1 happy-closed, 2 wide, 3 crosses, 4 sad
-    double legSpread = 0.16;
-    Rgba tint{1, 1, 1, 1};
-    double tintAmount = 0;
-    double hairWind = 0;
-    double alpha = 1;
-    double glow = 0;   // a halo behind the figure
-    double flash = 0;  // a muzzle flash at the right hand
-};
 
 struct Look {
     Rgba skin, body, pants, hair, eye, accent, shoes;
@@ -39,7 +26,7 @@ struct Look {
     double facing = 1;  // +1 looks right, -1 looks left
 };
 
-constexpr int kW = 320, kH = 420;
+constexpr int kW = kFigureW, kH = kFigureH;
 
 Rgba applyTint(Rgba c, const Pose& p) {
     Rgba t = mix(c, Rgba{c.r * p.tint.r, c.g * p.tint.g, c.b * p.tint.b, c.a}, 1.0);
@@ -192,8 +179,11 @@ void drawHead(Canvas& c, const Look& lk, const Pose& p, Pt centre, double r) {
                    solid(applyTint(parseColor("#ffd23a"), p)), ol, 3);
 }
 
-Canvas drawFigure(const Look& lk, const Pose& p) {
-    Canvas c(kW, kH);
+// outer places the kW x kH figure on a canvas of another size (a close-up).
+Canvas drawFigure(const Look& lk, const Pose& p, int canvasW = kW, int canvasH = kH, const Xform& outer = {}) {
+    Canvas c(canvasW, canvasH);
+    c.xf = outer;
+    c.localPaint = canvasW != kW || canvasH != kH;
     Rgba ol = applyTint(parseColor("#16101e"), p);
     const double footY = lk.spectator ? 300 : 405;
     if (lk.spectator) {
@@ -219,7 +209,8 @@ Canvas drawFigure(const Look& lk, const Pose& p) {
     Xform base = Xform::translate(-kW / 2.0, -footY)
                      .then(Xform::scale(1, p.squash))
                      .then(Xform::rotate(p.lean * 0.5))
-                     .then(Xform::translate(kW / 2.0 + p.dx, footY + p.dy));
+                     .then(Xform::translate(kW / 2.0 + p.dx, footY + p.dy))
+                     .then(outer);
     c.xf = base;
     const double cx = kW / 2.0;
     const double legLen = 105 * h * (lk.spectator ? 0.75 : 1);
@@ -629,6 +620,21 @@ std::string characterJson(const Recipe& r, const std::vector<AnimDef>& anims, co
 }
 
 }  // namespace
+
+Canvas drawRecipeFigure(const Recipe& r, const Pose& p, int canvasW, int canvasH, const Xform& outer) {
+    Look lk = lookOf(r);
+    lk.spectator = false;
+    lk.pixel = false;
+    return drawFigure(lk, p, canvasW, canvasH, outer);
+}
+
+Pt figureHead(const Recipe& r, double* radius) {
+    Look lk = lookOf(r);
+    double headR = 48 * lk.headSize;
+    double shoulderY = 405 - 105 * lk.height - 110 * lk.height;
+    if (radius) *radius = headR;
+    return {kW / 2.0, shoulderY - headR * 0.85};
+}
 
 void addCharacterJobs(std::vector<Job>& jobs, const std::string& contentDir) {
     std::map<std::string, Recipe> recipes;
