@@ -40,8 +40,8 @@ struct BoxArt {
 const BoxArt BOXES[] = {
     {"plenko", "Pembrith", nullptr, "zembo/pixelUI/dialogueBox-pixel", "Text Box Appear",
      "Text Box Appear instance 1", 4},
-    {"sorrath", nullptr, "ANGRY_TEXT_BOX", "zembo/pixelUI/dialogueBox-plenkoMad", "PLENKO ANGRY IMPACT SPEECH",
-     "PLENKO ANGRY IMPACT SPEECH instance 1", 4},
+    {"sorrath", nullptr, "ANGRY_TEXT_BOX", "zembo/pixelUI/dialogueBox-plenkoMad",
+     "PLENKO ANGRY IMPACT SPEECH", "PLENKO ANGRY IMPACT SPEECH instance 1", 4},
     {"spindrel", "PembrithScary", nullptr, "zembo/pixelUI/dialogueBox-evil", "Vandle Textbox spawn",
      "Vandle Textbox spawn instance 1", 11},
 };
@@ -195,7 +195,8 @@ void DialogueBox::update(double elapsed) {
     }
     if (dropText) dropText->setText(swagDialogue->text());
 
-    if (box->animation.curAnim && box->animation.curAnim->name == "normalOpen" && box->animation.curAnim->finished) {
+    if (box->animation.curAnim && box->animation.curAnim->name == "normalOpen" &&
+        box->animation.curAnim->finished) {
         box->animation.play("normal");
         dialogueOpened = true;
     }

@@ -23,9 +23,13 @@ int DialogueBoxTrelk::DEFAULT_TEXT_Y = 430;
 
 namespace {
 
-std::string text(const flx::Dynamic& v) { return flx::fromDynamic<std::string>(v); }
+std::string text(const flx::Dynamic& v) {
+    return flx::fromDynamic<std::string>(v);
+}
 
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 // A portrait name as a line gives it: a missing one never matches a portrait.
 std::optional<std::string> portraitName(const flx::Dynamic& line) {
@@ -34,7 +38,9 @@ std::optional<std::string> portraitName(const flx::Dynamic& line) {
     return text(p);
 }
 
-std::string position(const DialogueCharacter& c) { return text(c.jsonFile.get("dialogue_pos")); }
+std::string position(const DialogueCharacter& c) {
+    return text(c.jsonFile.get("dialogue_pos"));
+}
 
 const char* const PREFIXES[] = {"", "center-"};
 
@@ -77,7 +83,9 @@ DialogueBoxTrelk::DialogueBoxTrelk(flx::Dynamic list, const std::optional<std::s
     startNextDialog();
 }
 
-int DialogueBoxTrelk::lineCount() const { return dialogueList.get("dialogue").size(); }
+int DialogueBoxTrelk::lineCount() const {
+    return dialogueList.get("dialogue").size();
+}
 
 void DialogueBoxTrelk::spawnCharacters() {
     std::vector<std::optional<std::string>> names;
@@ -89,7 +97,8 @@ void DialogueBoxTrelk::spawnCharacters() {
     for (const auto& name : names) {
         auto character = flx::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
         const double scale = character->jsonFile.get("scale").asFloat();
-        character->setGraphicSize(std::trunc(character->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
+        character->setGraphicSize(
+            std::trunc(character->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
         character->updateHitbox();
         character->antialiasing = ClientPrefs::globalAntialiasing;
         character->scrollFactor.set(0, 0);
@@ -154,8 +163,9 @@ void DialogueBoxTrelk::startNextDialog() {
             character = static_cast<int>(i);
             break;
         }
-    flx::Ref<DialogueCharacter> speaker =
-        character < static_cast<int>(arrayCharacters.size()) ? arrayCharacters[std::size_t(character)] : nullptr;
+    flx::Ref<DialogueCharacter> speaker = character < static_cast<int>(arrayCharacters.size())
+                                              ? arrayCharacters[std::size_t(character)]
+                                              : nullptr;
     const std::string pos = speaker ? position(*speaker) : std::string();
     const std::string prefix = pos == "center" ? "center-" : "";
 

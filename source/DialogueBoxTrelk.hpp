@@ -44,7 +44,8 @@ public:
 
     // Shows the first line before returning. A music name starts that music,
     // fading in over 2 s.
-    explicit DialogueBoxTrelk(flx::Dynamic dialogueList, const std::optional<std::string>& song = std::nullopt);
+    explicit DialogueBoxTrelk(flx::Dynamic dialogueList,
+                              const std::optional<std::string>& song = std::nullopt);
 
     void update(double elapsed) override;
     void destroy() override;

@@ -18,7 +18,9 @@ double DialogueCharacter::DEFAULT_SCALE = 0.7;
 
 namespace {
 
-std::string text(const flx::Dynamic& v) { return flx::fromDynamic<std::string>(v); }
+std::string text(const flx::Dynamic& v) {
+    return flx::fromDynamic<std::string>(v);
+}
 
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -59,7 +61,8 @@ void DialogueCharacter::reloadAnimations() {
     const flx::Dynamic anims = jsonFile.get("animations");
     for (const flx::Dynamic& entry : anims.items()) {
         if (!entry.isRecord()) {
-            FLX_TRACE("Dialogue portrait " << curCharacter << ": an expression that is not a record is skipped");
+            FLX_TRACE("Dialogue portrait " << curCharacter
+                                           << ": an expression that is not a record is skipped");
             continue;
         }
         const std::string name = text(entry.get("anim"));
@@ -74,7 +77,8 @@ void DialogueCharacter::playAnim(const std::optional<std::string>& animName, boo
     if (!chosen || !dialogueAnimations.count(*chosen)) {
         std::vector<std::string> names;
         for (const auto& [name, entry] : dialogueAnimations) names.push_back(text(entry.get("anim")));
-        if (!names.empty()) chosen = names[static_cast<std::size_t>(flx::FlxG::random.int_(0, int(names.size()) - 1))];
+        if (!names.empty())
+            chosen = names[static_cast<std::size_t>(flx::FlxG::random.int_(0, int(names.size()) - 1))];
     }
     const std::string shown = chosen.value_or("null");
     animation.play(playIdle ? shown + IDLE_SUFFIX : shown);
@@ -113,5 +117,6 @@ FLX_CLASS(DialogueCharacter, flx::FlxSprite) {
         return flx::Dynamic();
     });
     method("animationIsLoop", &DialogueCharacter::animationIsLoop);
-    constructor<double, double, std::optional<std::string>>({flx::Dynamic(0), flx::Dynamic(0), flx::Dynamic()});
+    constructor<double, double, std::optional<std::string>>(
+        {flx::Dynamic(0), flx::Dynamic(0), flx::Dynamic()});
 }

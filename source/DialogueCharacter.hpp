@@ -3,8 +3,8 @@
 // expressions each have a talking animation (named after the expression) and
 // an idle one (the name + IDLE_SUFFIX).
 #include <map>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "core/Dynamic.hpp"
 #include "display/FlxSprite.hpp"
@@ -28,7 +28,8 @@ public:
 
     // A null character means DEFAULT_CHARACTER. Throws when not even the
     // default portrait file can be read, or a file is not valid JSON.
-    explicit DialogueCharacter(double x = 0, double y = 0, const std::optional<std::string>& character = std::nullopt);
+    explicit DialogueCharacter(double x = 0, double y = 0,
+                               const std::optional<std::string>& character = std::nullopt);
 
     // Reads the portrait file of that name (mods/, then assets/, then the
     // default portrait's file) into jsonFile.

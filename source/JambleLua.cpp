@@ -183,6 +183,7 @@ bool JambleLua::resultIsAllowed(lua_State* L, int index) {
 
 JambleLua::JambleLua(const std::string& script, PlayState* playState) {
     constructionHold_ = flx::Ref<JambleLua>(this);
+    lePlayState = playState ? playState : dynamic_cast<PlayState*>(flx::FlxG::state());
     lua = luaL_newstate();
     if (!lua) {
         FLX_TRACE("Error on .LUA script! out of memory: " << script);
@@ -216,7 +217,6 @@ JambleLua::JambleLua(const std::string& script, PlayState* playState) {
     scriptName = script;
     FLX_TRACE("Lua file loaded succesfully:" << script);
     accessedProps.emplace();
-    lePlayState = playState ? playState : dynamic_cast<PlayState*>(flx::FlxG::state());
     setGlobals();
     registerFunctions();
     call("onCreate", {});

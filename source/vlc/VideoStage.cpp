@@ -4,6 +4,7 @@
 
 #include "core/FlxG.hpp"
 #include "core/FlxGame.hpp"
+#include "display/FlxCamera.hpp"
 #include "render/FlxRenderer.hpp"
 #include "vlc/VlcBitmap.hpp"
 
@@ -118,21 +119,25 @@ void VideoStage::update(double) {
 }
 
 void VideoStage::draw() {
-    flx::FlxRenderer* r = flx::FlxG::renderer;
-    if (!r) return;
-    r->setClip(nullptr);
+    if (!flx::FlxG::renderer) return;
+    if (!camera_) {
+        camera_ = flx::make<flx::FlxCamera>(0, 0, flx::FlxG::width, flx::FlxG::height);
+        camera_->bgColor = flx::FlxColors::TRANSPARENT;
+    }
+    camera_->width = flx::FlxG::width;
+    camera_->height = flx::FlxG::height;
     for (const auto& child : children_) {
-        flx::BitmapData* bmp = child->bitmapData.get();
+        const flx::Ref<flx::BitmapData>& bmp = child->bitmapData;
         if (!child->visible || !bmp || bmp->width <= 0 || bmp->height <= 0) continue;
         const float x = static_cast<float>(child->x), y = static_cast<float>(child->y);
         const float w = static_cast<float>(child->get_width() > 0 ? child->get_width() : bmp->width);
         const float h = static_cast<float>(child->get_height() > 0 ? child->get_height() : bmp->height);
-        const flx::TextureSource tex{bmp,         bmp->version,     bmp->width,
+        const flx::TextureSource tex{bmp.get(),   bmp->version,     bmp->width,
                                      bmp->height, bmp->rgba.data(), child->smoothing};
         const flx::RenderVertex v[4] = {{x, y, 0, 0, 1, 1, 1, 1},
                                         {x + w, y, 1, 0, 1, 1, 1, 1},
                                         {x + w, y + h, 1, 1, 1, 1, 1, 1},
                                         {x, y + h, 0, 1, 1, 1, 1, 1}};
-        r->drawQuad(tex, nullptr, flx::BlendMode::Normal, v);
+        camera_->drawQuad(flx::Ref<flx::Object>(bmp), tex, nullptr, flx::BlendMode::Normal, v);
     }
 }

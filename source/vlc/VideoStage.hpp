@@ -12,6 +12,9 @@
 #include "core/FlxBasic.hpp"
 
 class VlcBitmap;
+namespace flx {
+class FlxCamera;
+}
 
 class VideoStage : public flx::FlxBasic {
 public:
@@ -46,8 +49,8 @@ public:
     void enterFrame();
 
     void update(double elapsed) override;
-    // Each child's picture over the whole game area, straight to the renderer
-    // (overlays draw after every camera).
+    // Each child's picture, through the stage's own camera: the game sends
+    // such overlay cameras after all of its listed ones.
     void draw() override;
 
 private:
@@ -59,6 +62,7 @@ private:
     static void removeFrom(std::vector<Entry>& list, int id);
 
     std::vector<flx::Ref<VlcBitmap>> children_;
+    flx::Ref<flx::FlxCamera> camera_;
     std::vector<Entry> enterFrame_, resize_;
     int nextId_ = 1;
     int width_ = 0, height_ = 0;  // 0: the game area

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -215,6 +216,34 @@ bool stageExists(const std::string& id, std::string* problem) {
     return true;
 }
 
+// The cut-scene videos are made only where Debian's ffmpeg is installed.
+bool haveFfmpeg() {
+    static const bool have = std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+    return have;
+}
+
+std::string videoPath(const std::string& key) {
+    return "assets/videos/" + key + ".mp4";
+}
+
+// An MP4 file opens with its "ftyp" box.
+bool looksLikeMp4(const std::string& bytes) {
+    return bytes.size() > 1024 && bytes.compare(4, 4, "ftyp") == 0;
+}
+
+// The expressions of a dialogue portrait file, or nothing when it is not one.
+std::set<std::string> portraitExpressions(const std::string& name, bool* exists) {
+    std::set<std::string> out;
+    std::string path = "assets/images/dialogue/" + name + ".json";
+    rapidjson::Document doc;
+    *exists = pack().has("default", path) && parseJson(kBuild + "/" + path, doc) && doc.IsObject();
+    if (*exists && doc.HasMember("animations") && doc["animations"].IsArray())
+        for (const auto& a : doc["animations"].GetArray())
+            if (a.IsObject() && a.HasMember("anim") && a["anim"].IsString())
+                out.insert(a["anim"].GetString());
+    return out;
+}
+
 TEST(ContentPack, ManifestsListOnlyFilesThatExist) {
     const Pack& p = pack();
     std::vector<std::string> problems = p.problems;
@@ -302,6 +331,24 @@ TEST(ContentPack, EveryAssetKeyTheGameNamesResolves) {
             for (size_t i = 3; i < t.size(); ++i)
                 if (countPrefix(frames, t[i]) < need)
                     problems.push_back(key + ": fewer than " + t[2] + " frames start with \"" + t[i] + "\"");
+        } else if (kind == "sheet") {
+            // An atlas whose frames all share one untrimmed size: its sprite is sized and
+            // centred once, so a frame of another size would make it jump.
+            auto frames = readAtlas(key, problems);
+            for (size_t i = 2; i < t.size(); ++i)
+                if (!frames.empty() && countPrefix(frames, t[i]) == 0)
+                    problems.push_back(key + ": no frame starts with \"" + t[i] + "\"");
+            for (const Frame& f : frames)
+                if (f.fw != frames[0].fw || f.fh != frames[0].fh)
+                    problems.push_back(key + ": frame " + f.name + " has another untrimmed size");
+        } else if (kind == "portrait") {
+            bool exists = false;
+            if (portraitExpressions(key, &exists).empty()) problems.push_back("portrait " + key);
+        } else if (kind == "video") {
+            if (!haveFfmpeg()) continue;
+            std::string path = videoPath(key);
+            if (!pack().has("videos", path) || !looksLikeMp4(readFile(kBuild + "/" + path)))
+                problems.push_back("video " + key);
         } else if (kind == "sound" || kind == "music") {
             if (pack().find((kind == "sound" ? "sounds/" : "music/") + key + ".ogg").empty())
                 problems.push_back(kind + " " + key);
@@ -711,13 +758,200 @@ TEST(ContentPack, StageScriptsCompileAndNameExistingPictures) {
     EXPECT_TRUE(problems.empty()) << join(problems);
 }
 
+bool isNumberPair(const rapidjson::Value& v) {
+    return v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber();
+}
+
+// A dialogue portrait file names an atlas under images/dialogue/, a side the box
+// slides it in from, and expressions whose talking and idle frames exist and
+// do not catch each other's frames.
+TEST(ContentPack, PortraitFilesMatchTheirAtlases) {
+    std::vector<std::string> problems;
+    int portraits = 0;
+    for (const auto& path : pack().files.at("default")) {
+        if (path.rfind("assets/images/dialogue/", 0) != 0 || fs::path(path).extension() != ".json") continue;
+        ++portraits;
+        rapidjson::Document doc;
+        if (!parseJson(kBuild + "/" + path, doc) || !doc.IsObject()) {
+            problems.push_back(path + " is not JSON");
+            continue;
+        }
+        if (!doc.HasMember("image") || !doc["image"].IsString()) {
+            problems.push_back(path + ": no image");
+            continue;
+        }
+        auto frames = readAtlas(std::string("dialogue/") + doc["image"].GetString(), problems);
+        static const std::set<std::string> sides = {"left", "center", "right"};
+        if (!doc.HasMember("dialogue_pos") || !doc["dialogue_pos"].IsString() ||
+            !sides.count(doc["dialogue_pos"].GetString()))
+            problems.push_back(path + ": dialogue_pos is not left, center or right");
+        if (!doc.HasMember("scale") || !doc["scale"].IsNumber() || doc["scale"].GetDouble() <= 0)
+            problems.push_back(path + ": no positive scale");
+        if (!doc.HasMember("position") || !isNumberPair(doc["position"]))
+            problems.push_back(path + ": position is not an [x, y] pair");
+        if (!doc.HasMember("animations") || !doc["animations"].IsArray() || doc["animations"].Empty()) {
+            problems.push_back(path + ": no expressions");
+            continue;
+        }
+        std::set<std::string> names;
+        std::vector<std::string> prefixes;
+        for (const auto& a : doc["animations"].GetArray()) {
+            if (!a.IsObject() || !a.HasMember("anim") || !a["anim"].IsString() || !a.HasMember("loop_name") ||
+                !a["loop_name"].IsString() || !a.HasMember("idle_name") || !a["idle_name"].IsString()) {
+                problems.push_back(path + ": an expression lacks anim, loop_name or idle_name");
+                continue;
+            }
+            std::string anim = a["anim"].GetString();
+            if (!names.insert(anim).second) problems.push_back(path + ": \"" + anim + "\" is listed twice");
+            for (const char* k : {"loop_name", "idle_name"}) {
+                prefixes.push_back(a[k].GetString());
+                if (countPrefix(frames, prefixes.back()) == 0)
+                    problems.push_back(path + ": " + k + " \"" + prefixes.back() + "\" names no frames");
+            }
+            for (const char* k : {"loop_offsets", "idle_offsets"})
+                if (!a.HasMember(k) || !isNumberPair(a[k]))
+                    problems.push_back(path + ": \"" + anim + "\" has no " + k + " pair");
+        }
+        for (const auto& p : prefixes)
+            for (const auto& q : prefixes)
+                if (p != q && q.rfind(p, 0) == 0)
+                    problems.push_back(path + ": \"" + p + "\" also catches the frames of \"" + q + "\"");
+        // The box sizes a portrait by its frame width once; every frame must share it.
+        for (const Frame& f : frames)
+            if (f.fw != frames[0].fw || f.fh != frames[0].fh)
+                problems.push_back(path + ": frame " + f.name + " has another untrimmed size");
+    }
+    EXPECT_GE(portraits, 3);
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+// The songs' dialogue: dialogue.json for the box with portraits (every line names
+// a portrait the pack holds, and one of its expressions), and <song>Dialogue.txt
+// for the pixel box, which only the pixel week's songs open.
+TEST(ContentPack, DialogueFilesParseAndNameExistingPortraits) {
+    std::vector<std::string> problems;
+    int withPortraits = 0, pixel = 0;
+    static const std::set<std::string> pixelSongs = {"plenko", "sorrath", "spindrel"};
+    for (const auto& path : pack().files.at("default")) {
+        if (path.rfind("assets/data/", 0) != 0) continue;
+        fs::path p(path);
+        std::string song = p.parent_path().filename().string(), file = p.filename().string();
+        bool chart = pack().has("default", "assets/data/" + song + "/" + song + ".json");
+        if (file == "dialogue.json") {
+            ++withPortraits;
+            if (!chart) problems.push_back(path + ": no song " + song);
+            rapidjson::Document doc;
+            if (!parseJson(kBuild + "/" + path, doc) || !doc.IsObject() || !doc.HasMember("dialogue") ||
+                !doc["dialogue"].IsArray() || doc["dialogue"].Empty()) {
+                problems.push_back(path + ": no \"dialogue\" list of lines");
+                continue;
+            }
+            for (const auto& line : doc["dialogue"].GetArray()) {
+                if (!line.IsObject() || !line.HasMember("portrait") || !line["portrait"].IsString()) {
+                    problems.push_back(path + ": a line without a portrait");
+                    continue;
+                }
+                std::string who = line["portrait"].GetString();
+                bool exists = false;
+                auto expressions = portraitExpressions(who, &exists);
+                if (!exists) problems.push_back(path + ": no portrait " + who);
+                if (line.HasMember("expression") &&
+                    (!line["expression"].IsString() || !expressions.count(line["expression"].GetString())))
+                    problems.push_back(path + ": " + who + " has no such expression");
+                if (!line.HasMember("text") || !line["text"].IsString() || !line["text"].GetStringLength())
+                    problems.push_back(path + ": a line of " + who + " without text");
+                if (line.HasMember("boxState") &&
+                    (!line["boxState"].IsString() || (std::string(line["boxState"].GetString()) != "normal" &&
+                                                      std::string(line["boxState"].GetString()) != "angry")))
+                    problems.push_back(path + ": boxState is neither normal nor angry");
+                if (line.HasMember("speed") && (!line["speed"].IsNumber() || line["speed"].GetDouble() < 0))
+                    problems.push_back(path + ": speed is not a typing interval");
+            }
+        } else if (file.size() > 12 && file.compare(file.size() - 12, 12, "Dialogue.txt") == 0) {
+            ++pixel;
+            if (file != song + "Dialogue.txt") problems.push_back(path + ": named after another song");
+            if (!pixelSongs.count(song))
+                problems.push_back(path + ": the pixel box does not open for " + song);
+            if (!chart) problems.push_back(path + ": no song " + song);
+            std::istringstream in(readFile(kBuild + "/" + path));
+            int lines = 0;
+            for (std::string line; std::getline(in, line);) {
+                if (line.empty()) continue;
+                ++lines;
+                // ":speaker:text"; the box shows the left portrait for dad and the right one for bf.
+                auto second = line.find(':', 1);
+                std::string speaker = second == std::string::npos ? "" : line.substr(1, second - 1);
+                if (line[0] != ':' || (speaker != "dad" && speaker != "bf") ||
+                    line.find_first_not_of(' ', second + 1) == std::string::npos)
+                    problems.push_back(path + ": \"" + line + "\" is not :dad:text or :bf:text");
+            }
+            if (lines == 0) problems.push_back(path + " has no lines");
+        }
+    }
+    EXPECT_GE(withPortraits, 1) << "no song opens with the portrait dialogue box";
+    EXPECT_GE(pixel, 1) << "no song opens with the pixel dialogue box";
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
+// Each cut-scene script of content/videos makes a short H.264 clip (and its
+// subtitled variant, which must differ from the plain one) that ffprobe reads.
+TEST(ContentPack, CutSceneVideosArePlayableClips) {
+    if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed, so the pack has no videos";
+    std::vector<std::string> problems;
+    int clips = 0;
+    for (const auto& e : fs::directory_iterator(kSource + "/content/videos")) {
+        if (e.path().extension() != ".txt") continue;
+        std::string plain, subtitled;
+        std::istringstream in(readFile(e.path().string()));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("video ", 0) == 0) plain = line.substr(6);
+            if (line.rfind("subtitled ", 0) == 0) subtitled = line.substr(10);
+        }
+        for (const std::string& key : {plain, subtitled}) {
+            if (key.empty()) continue;
+            ++clips;
+            std::string file = kBuild + "/" + videoPath(key);
+            std::string cmd =
+                "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height"
+                ":format=duration -of default=noprint_wrappers=1 \"" +
+                file + "\" 2>&1";
+            std::string info;
+            if (FILE* p = popen(cmd.c_str(), "r")) {
+                char buf[256];
+                while (std::fgets(buf, sizeof buf, p)) info += buf;
+                pclose(p);
+            }
+            auto value = [&](const std::string& k) {
+                auto at = info.find(k + "=");
+                return at == std::string::npos
+                           ? std::string()
+                           : info.substr(at + k.size() + 1, info.find('\n', at) - at - k.size() - 1);
+            };
+            double seconds = value("duration").empty() ? 0 : std::stod(value("duration"));
+            if (value("codec_name") != "h264" && value("codec_name") != "mpeg4")
+                problems.push_back(key + ": no H.264 or MPEG-4 video stream (" + info + ")");
+            if (value("width").empty() || std::stoi(value("width")) <= 0)
+                problems.push_back(key + ": no picture size");
+            if (seconds < 1 || seconds > 20)
+                problems.push_back(key + ": lasts " + std::to_string(seconds) + " s");
+        }
+        if (!subtitled.empty() &&
+            readFile(kBuild + "/" + videoPath(plain)) == readFile(kBuild + "/" + videoPath(subtitled)))
+            problems.push_back(subtitled + " shows no subtitles: it equals " + plain);
+    }
+    EXPECT_GE(clips, 10);
+    EXPECT_TRUE(problems.empty()) << join(problems);
+}
+
 // A second run of the generator makes the same bytes as the build did.
 TEST(ContentPack, GenerationIsDeterministic) {
     fs::path tmp = fs::temp_directory_path() / ("quorvel-content-" + std::to_string(::getpid()));
     fs::remove_all(tmp);
-    std::string cmd = "\"" + kBuild + "/tools/quorvel_content\" \"" + kSource + "/content\" \"" +
-                      tmp.string() + "\" \"" + (tmp / "stamp").string() +
-                      "\" song-tutorial,character-bf,notes-base,alphabet,layer-stageback,sounds-menu";
+    std::string cmd =
+        "\"" + kBuild + "/tools/quorvel_content\" \"" + kSource + "/content\" \"" + tmp.string() + "\" \"" +
+        (tmp / "stamp").string() +
+        "\" song-tutorial,character-bf,notes-base,alphabet,layer-stageback,sounds-menu,portrait-gf,"
+        "speech-bubble,pixel-dialogue,video-kelvash";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(tmp / "assets")) {

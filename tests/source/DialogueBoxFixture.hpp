@@ -20,8 +20,8 @@
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxRandom.hpp"
-#include "display/FlxGroup.hpp"
 #include "core/Trace.hpp"
+#include "display/FlxGroup.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
@@ -99,7 +99,8 @@ protected:
                 char num[16];
                 std::snprintf(num, sizeof num, "%04d", f);
                 xml += "<SubTexture name=\"" + prefix + num + "\" x=\"" + std::to_string(i * size) +
-                       "\" y=\"0\" width=\"" + std::to_string(size) + "\" height=\"" + std::to_string(size) + "\"/>";
+                       "\" y=\"0\" width=\"" + std::to_string(size) + "\" height=\"" + std::to_string(size) +
+                       "\"/>";
             }
         xml += "</TextureAtlas>";
         write("mods/images/" + key + ".xml", xml);

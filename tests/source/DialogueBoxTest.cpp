@@ -136,7 +136,8 @@ TEST_F(DialogueBoxTest, EachSongHasItsBoxMusicAndLook) {
         int members;
     } cases[] = {
         {"Plenko", "Text Box Appear instance 10004", pembrith, false, true, 0xFF3F2021, 0xFFD89494, 7},
-        {"sorrath", "PLENKO ANGRY IMPACT SPEECH instance 10004", nullptr, true, false, 0xFF3F2021, 0xFFD89494, 7},
+        {"sorrath", "PLENKO ANGRY IMPACT SPEECH instance 10004", nullptr, true, false, 0xFF3F2021, 0xFFD89494,
+         7},
         {"SPINDREL", "Vandle Textbox spawn instance 10011", scary, false, false, 0xFFFFFFFF, 0xFF000000, 8},
     };
     for (const auto& c : cases) {
@@ -148,6 +149,7 @@ TEST_F(DialogueBoxTest, EachSongHasItsBoxMusicAndLook) {
         EXPECT_EQ(snd->music && snd->music->playing() ? snd->music->data() : nullptr, c.music) << c.song;
         untilStarted(*box);
         EXPECT_EQ(box->box->animation.frameName(), c.normalFrame) << c.song;
+        EXPECT_EQ(box->portraitLeft->visible, c.leftShows) << c.song << ": not even for the first frame";
         step();
         EXPECT_EQ(box->portraitLeft->visible, c.leftShows) << c.song;
         EXPECT_EQ(box->swagDialogue->color & 0xFFFFFF, c.text & 0xFFFFFF) << c.song;
@@ -156,7 +158,8 @@ TEST_F(DialogueBoxTest, EachSongHasItsBoxMusicAndLook) {
         const double volume = snd->music ? snd->music->volume() : 0;
         press();
         steps(100);
-        EXPECT_EQ(snd->music ? snd->music->volume() : 0, c.music ? 0 : volume) << c.song << ": the music fades";
+        EXPECT_EQ(snd->music ? snd->music->volume() : 0, c.music ? 0 : volume)
+            << c.song << ": the music fades";
         scene->remove(box);
         box->destroy();
     }

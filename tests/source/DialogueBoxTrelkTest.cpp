@@ -42,11 +42,15 @@ protected:
                R"("loop_offsets":[0,0],"idle_offsets":[0,0]}]})";
     }
     static Dynamic line(const std::string& portrait, const std::string& extra = "") {
-        return flx::Json::parse(R"({"portrait":")" + portrait + R"(","expression":"talk","text":"hi")" + extra + "}");
+        return flx::Json::parse(R"({"portrait":")" + portrait + R"(","expression":"talk","text":"hi")" +
+                                extra + "}");
     }
-    static Dynamic dialogue(std::vector<Dynamic> lines) { return Dynamic::record({{"dialogue", Dynamic(lines)}}); }
+    static Dynamic dialogue(std::vector<Dynamic> lines) {
+        return Dynamic::record({{"dialogue", Dynamic(lines)}});
+    }
 
-    flx::Ref<DialogueBoxTrelk> open(const Dynamic& spec, const std::optional<std::string>& music = std::nullopt) {
+    flx::Ref<DialogueBoxTrelk> open(const Dynamic& spec,
+                                    const std::optional<std::string>& music = std::nullopt) {
         auto box = flx::make<DialogueBoxTrelk>(spec, music);
         box->finishThing = [this] { ++finished; };
         box->nextDialogueThing = [this] { ++nextLines; };
@@ -65,17 +69,21 @@ protected:
 TEST(DialogueBubble, OffsetsFollowTheAnimationAndTheMirroring) {
     auto bubble = flx::make<flx::FlxSprite>();
     bubble->makeGraphic(10, 10);
-    for (const char* name : {"normal", "normalOpen", "angry", "angryOpen", "center-normal", "center-normalOpen",
-                             "center-angry", "center-angryOpen"})
+    for (const char* name : {"normal", "normalOpen", "angry", "angryOpen", "center-normal",
+                             "center-normalOpen", "center-angry", "center-angryOpen"})
         bubble->animation.add(name, {0});
     struct Case {
         const char* anim;
         bool flipped;
         double x, y;
-    } cases[] = {{"normal", true, 10, 0},           {"normal", false, 10, 10},
-                 {"normalOpen", false, 10, 10},     {"angry", true, 50, 65},
-                 {"angryOpen", false, 50, 75},      {"center-angry", false, 50, 40},
-                 {"center-angryOpen", true, 50, 30}, {"center-normalOpen", false, 10, 10}};
+    } cases[] = {{"normal", true, 10, 0},
+                 {"normal", false, 10, 10},
+                 {"normalOpen", false, 10, 10},
+                 {"angry", true, 50, 65},
+                 {"angryOpen", false, 50, 75},
+                 {"center-angry", false, 50, 40},
+                 {"center-angryOpen", true, 50, 30},
+                 {"center-normalOpen", false, 10, 10}};
     for (const auto& c : cases) {
         bubble->animation.play(c.anim, true);
         bubble->flipX = c.flipped;
@@ -120,8 +128,8 @@ TEST_F(DialogueBoxTrelkTest, TheFirstLineOpensTheBubbleBySpeakerAndType) {
 
 TEST_F(DialogueBoxTrelkTest, TheBubbleChangesOnlyWithTheSpeakerOrTheType) {
     const std::string now = R"(,"speed":0)";
-    auto box = open(dialogue({line("left", now), line("left", now), line("left", now + R"(,"boxState":"angry")"),
-                              line("right", now)}));
+    auto box = open(dialogue({line("left", now), line("left", now),
+                              line("left", now + R"(,"boxState":"angry")"), line("right", now)}));
     settle();
     EXPECT_EQ(nextLines, 0) << "the first line is set up before the callback is known";
     struct Case {
@@ -181,7 +189,8 @@ TEST_F(DialogueBoxTrelkTest, OneLineFromTypingToTheCallback) {
 }
 
 TEST_F(DialogueBoxTrelkTest, NoMusicNameStartsNoMusic) {
-    for (const std::optional<std::string>& name : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>(), std::optional<std::string>("")}) {
         auto box = open(dialogue({line("left")}), name);
         EXPECT_FALSE(snd->music && snd->music->playing());
         box->destroy();
@@ -193,10 +202,10 @@ TEST_F(DialogueBoxTrelkTest, SpeedSetsTheSpeakersPaceAndDefaultsAreWrittenBack) 
         const char* extra;
         double rate;
         bool idle;
-    } cases[] = {{R"(,"speed":0)", 28.8, true},     {R"(,"speed":0.05)", 24, false},
-                 {R"(,"speed":0.1)", 19.2, false},   {R"(,"speed":0.5)", 12, false},
-                 {R"(,"speed":-0.5)", 48, true},     {R"(,"speed":"fast")", 24, false},
-                 {R"(,"speed":null)", 24, false},    {"", 24, false}};
+    } cases[] = {{R"(,"speed":0)", 28.8, true},    {R"(,"speed":0.05)", 24, false},
+                 {R"(,"speed":0.1)", 19.2, false}, {R"(,"speed":0.5)", 12, false},
+                 {R"(,"speed":-0.5)", 48, true},   {R"(,"speed":"fast")", 24, false},
+                 {R"(,"speed":null)", 24, false},  {"", 24, false}};
     for (const auto& c : cases) {
         auto box = open(dialogue({line("left", c.extra)}));
         DialogueCharacter& speaker = speakerOf(*box, "left");
@@ -213,7 +222,8 @@ TEST_F(DialogueBoxTrelkTest, SpeedSetsTheSpeakersPaceAndDefaultsAreWrittenBack) 
     EXPECT_EQ(shown.get("boxState"), Dynamic("normal"));
     EXPECT_EQ(shown.get("speed"), Dynamic(0.05));
     EXPECT_EQ(box->textToType, " ");
-    EXPECT_EQ(speakerOf(*box, "left").animation.name(), "talk") << "no expression: a random one of the portrait";
+    EXPECT_EQ(speakerOf(*box, "left").animation.name(), "talk")
+        << "no expression: a random one of the portrait";
 }
 
 TEST_F(DialogueBoxTrelkTest, TheSpeakerTalksWhileTypingThenIdles) {
@@ -271,8 +281,8 @@ TEST_F(DialogueBoxTrelkTest, PortraitsSlideInAndOut) {
 
 TEST_F(DialogueBoxTrelkTest, EntriesThatAreNotLinesAreSkipped) {
     const std::string now = R"(,"speed":0)";
-    auto box = open(dialogue({line("left", now), Dynamic(), Dynamic(5), Dynamic("words"), line("left", now),
-                              line("left", now)}));
+    auto box = open(dialogue(
+        {line("left", now), Dynamic(), Dynamic(5), Dynamic("words"), line("left", now), line("left", now)}));
     EXPECT_EQ(box->arrayCharacters.size(), 1u) << "one portrait per name";
     press();
     EXPECT_EQ(box->currentText, 5);
@@ -307,8 +317,9 @@ TEST_F(DialogueBoxTrelkTest, ADialogueWithNothingToShowClosesByItself) {
 }
 
 TEST_F(DialogueBoxTrelkTest, PortraitFilesWithoutPositionOrOffsets) {
-    write("assets/images/dialogue/bare.json",
-          R"({"image":"faces","dialogue_pos":"right","animations":[{"anim":"talk","loop_name":"talking","idle_name":"resting"}]})");
+    write(
+        "assets/images/dialogue/bare.json",
+        R"({"image":"faces","dialogue_pos":"right","animations":[{"anim":"talk","loop_name":"talking","idle_name":"resting"}]})");
     auto box = open(dialogue({line("bare"), line("bare", R"(,"expression":"nope")")}));
     DialogueCharacter& bare = speakerOf(*box, "bare");
     EXPECT_EQ(bare.width, 10) << "no scale: natural size";
@@ -350,7 +361,9 @@ TEST_F(DialogueBoxTrelkTest, ParseDialogueReadsTheFileOrNamesIt) {
     write("manifest/shared.json", R"({"assets":[{"path":"assets/shared/data/song/dialogue.json"}]})");
     flx::Assets::registerLibraryFromManifest("shared", "manifest/shared.json");
     EXPECT_EQ(DialogueBoxTrelk::parseDialogue("shared:assets/shared/data/song/dialogue.json")
-                  .get("dialogue").at(0).get("text"),
+                  .get("dialogue")
+                  .at(0)
+                  .get("text"),
               Dynamic("packaged"));
 }
 

@@ -30,8 +30,8 @@ protected:
     static constexpr const char* kTalkOnly =
         R"([{"anim":"talk","loop_name":"talking","idle_name":"resting","loop_offsets":[5],"idle_offsets":[]}])";
     static std::string portrait(const std::string& image, const std::string& animations) {
-        return R"({"image":")" + image + R"(","dialogue_pos":"left","scale":1,"position":[0,0],"animations":)" +
-               animations + "}";
+        return R"({"image":")" + image +
+               R"(","dialogue_pos":"left","scale":1,"position":[0,0],"animations":)" + animations + "}";
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(DialogueCharacterTest, UnknownOrMissingNamesFallBackToARandomExpression) 
         const char* played;
         double ox, oy;
     } cases[] = {{std::string("angry"), false, "talk", 5, 0},  // one offset item: the other counts 0
-                 {std::nullopt, true, "talk-IDLE", 0, 0}};      // an empty offsets list: (0, 0)
+                 {std::nullopt, true, "talk-IDLE", 0, 0}};     // an empty offsets list: (0, 0)
     for (const auto& c : cases) {
         solo->playAnim(c.name, c.idle);
         EXPECT_EQ(solo->animation.name(), c.played);
@@ -148,7 +148,8 @@ TEST_F(DialogueCharacterTest, TalkingAnimationsLoopOnlyForGhosts) {
 
 TEST_F(DialogueCharacterTest, ALaterExpressionOfTheSameNameWins) {
     write("assets/images/dialogue/twice.json",
-          portrait("faces", R"([{"anim":"talk","loop_name":"talking","idle_name":"resting","loop_offsets":[1,1]},
+          portrait("faces",
+                   R"([{"anim":"talk","loop_name":"talking","idle_name":"resting","loop_offsets":[1,1]},
                                {"anim":"talk","loop_name":"glad","idle_name":"calm","loop_offsets":[2,2]}])"));
     auto ch = flx::make<DialogueCharacter>(0, 0, std::string("twice"));
     EXPECT_EQ(ch->dialogueAnimations.size(), 1u);
@@ -172,7 +173,8 @@ TEST_F(DialogueCharacterTest, BrokenOrMissingFilesAreErrorsNamingTheFile) {
         flx::make<DialogueCharacter>(0, 0, std::string("nobody"));
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("assets/images/dialogue/bf.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("assets/images/dialogue/bf.json"), std::string::npos)
+            << e.what();
     }
 
     EXPECT_THROW(flx::make<DialogueCharacter>(0, 0, std::string("../../secret")), flx::UnsafePathError);
@@ -188,7 +190,8 @@ TEST_F(DialogueCharacterTest, AMissingImageGivesNoFrames) {
 }
 
 TEST_F(DialogueCharacterTest, ReachableByName) {
-    flx::Ref<flx::Object> made = flx::Registry::create("DialogueCharacter", {flx::Dynamic(3), flx::Dynamic(4)});
+    flx::Ref<flx::Object> made =
+        flx::Registry::create("DialogueCharacter", {flx::Dynamic(3), flx::Dynamic(4)});
     ASSERT_TRUE(made);
     flx::Dynamic ch(made);
     EXPECT_EQ(flx::Registry::getField(ch, "curCharacter"), flx::Dynamic("bf"));

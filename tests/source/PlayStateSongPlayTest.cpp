@@ -18,11 +18,18 @@ namespace {
 class PlayStateSongPlayTest : public PlayStateTest {
 protected:
     int playerHeads = 0;
+    std::filesystem::path savedDir;
+
+    void TearDown() override {
+        PlayStateTest::TearDown();
+        if (!savedDir.empty()) std::filesystem::current_path(savedDir);
+    }
 
     void SetUp() override {
         PlayStateTest::SetUp();
         if (!std::filesystem::exists(std::filesystem::path(QUORVEL_BINARY_DIR) / "assets/data/tutorial/tutorial.json"))
             GTEST_SKIP() << "no content pack in " << QUORVEL_BINARY_DIR;
+        savedDir = std::filesystem::current_path();
         std::filesystem::current_path(QUORVEL_BINARY_DIR);
         ManifestResources::init();
         ManifestResources::preload();
@@ -68,7 +75,7 @@ TEST_F(PlayStateSongPlayTest, BotPlayHitsEveryNoteAndSavesTheScore) {
     EXPECT_NE(dynamic_cast<FreeplayState*>(flx::FlxG::state()), nullptr);
 }
 
-TEST_F(PlayStateSongPlayTest, PressingOnTimeScoresEveryNoteSick) {
+TEST_F(PlayStateSongPlayTest, PressingOnTimeHitsEveryNote) {
     load();
     bool held[4] = {};
     const int keys[4] = {flx::FlxKey::LEFT, flx::FlxKey::DOWN, flx::FlxKey::UP, flx::FlxKey::RIGHT};
@@ -79,7 +86,9 @@ TEST_F(PlayStateSongPlayTest, PressingOnTimeScoresEveryNoteSick) {
         ps->notes->forEachAlive([&](const Ref<Note>& n) {
             if (!n->mustPress || n->wasGoodHit || n->noteData < 0 || n->noteData > 3) return;
             if (n->isSustainNote) {
-                if (n->canBeHit) want[n->noteData] = true;
+                // Holds only keep a lane down: a press that finds only a
+                // piece the hold already took would count as a miss.
+                if (held[n->noteData] && n->strumTime - Conductor::songPosition < 300) want[n->noteData] = true;
             } else if (n->strumTime <= Conductor::songPosition + 1000.0 / 60) {
                 want[n->noteData] = fresh[n->noteData] = true;
             }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,7 +146,17 @@ class RecordingLua : public JambleLua {
 public:
     explicit RecordingLua(PlayState* ps, flx::Dynamic answer = flx::Dynamic(JambleLua::Function_Continue),
                           std::string onlyFor = "")
-        : JambleLua("recording.lua", ps), answer(std::move(answer)), onlyFor(std::move(onlyFor)) {}
+        : JambleLua(emptyScript(), ps), answer(std::move(answer)), onlyFor(std::move(onlyFor)) {
+        lePlayState = ps;
+    }
+    // An empty script file, so the host loads without a complaint.
+    static std::string emptyScript() {
+        const auto dir = std::filesystem::path(QUORVEL_BINARY_DIR) / "playstate-test";
+        std::filesystem::create_directories(dir);
+        const auto file = dir / "empty.lua";
+        if (!std::filesystem::exists(file)) std::ofstream(file) << "\n";
+        return file.string();
+    }
     flx::Dynamic answer;
     std::string onlyFor;  // answer only this event; Function_Continue for the rest
     std::vector<std::string> events;

@@ -9,6 +9,7 @@
 
 #include "VlcApiFake.hpp"
 #include "core/FlxG.hpp"
+#include "display/FlxCamera.hpp"
 #include "platform/PlatformWindow.hpp"
 #include "render/FlxRenderer.hpp"
 #include "vlc/VideoStage.hpp"
@@ -257,24 +258,42 @@ TEST_F(VlcBitmapFake, StageDrawsThePictureOverTheGameArea) {
     playing(8, 8, 16, 8, RED);
     frame();
     ASSERT_TRUE(bmp->bitmapData);
-    bmp->set_width(160);
+    bmp->set_width(80);  // the left half
     bmp->set_height(90);
     flx::FlxRenderer* savedRenderer = flx::FlxG::renderer;
+    flx::CameraFrontEnd* savedCameras = flx::FlxG::cameras;
+    const int savedW = flx::FlxG::width, savedH = flx::FlxG::height;
+    flx::FlxG::width = 160;
+    flx::FlxG::height = 90;
     flx::FlxG::renderer = &renderer;
-    renderer.beginFrame(160, 90, flx::FlxRect{0, 0, 160, 90}, 160, 90);
-    renderer.fillRect(flx::FlxRect{0, 0, 160, 90}, 0xFF00FF00);  // what the cameras drew
-    VideoStage::current().draw();
-    renderer.endFrame();
+    {
+        flx::CameraFrontEnd cameras;
+        cameras.reset();
+        cameras.setBgColor(0xFF00FF00);  // what the game's cameras show
+        flx::FlxG::cameras = &cameras;
+        renderer.beginFrame(160, 90, flx::FlxRect{0, 0, 160, 90}, 160, 90);
+        cameras.drawBegin();
+        VideoStage::current().draw();
+        cameras.drawEnd();
+        renderer.endFrame();
+    }
+    flx::FlxG::cameras = savedCameras;
+    flx::FlxG::width = savedW;
+    flx::FlxG::height = savedH;
     int w = 0, h = 0;
     const auto px = renderer.readPixels(w, h);
     flx::FlxG::renderer = savedRenderer;
     ASSERT_EQ(w, 160);
     ASSERT_EQ(h, 90);
-    for (auto [x, y] : {std::pair{1, 1}, {80, 45}, {158, 88}}) {
-        const std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
-        EXPECT_EQ(p[0], 255) << x << "," << y;
-        EXPECT_EQ(p[1], 0) << x << "," << y;
-        EXPECT_EQ(p[2], 0) << x << "," << y;
+    struct Probe {
+        int x, y;
+        std::uint8_t r, g, b;
+    } probes[] = {{1, 1, 255, 0, 0}, {40, 45, 255, 0, 0}, {78, 88, 255, 0, 0}, {120, 45, 0, 255, 0}};
+    for (const auto& p : probes) {
+        const std::uint8_t* px4 = &px[(std::size_t(p.y) * w + p.x) * 4];
+        EXPECT_EQ(px4[0], p.r) << p.x << "," << p.y;
+        EXPECT_EQ(px4[1], p.g) << p.x << "," << p.y;
+        EXPECT_EQ(px4[2], p.b) << p.x << "," << p.y;
     }
     renderer.shutdown();
 }

@@ -17,7 +17,6 @@ namespace content {
 
 namespace {
 
-
 struct Look {
     Rgba skin, body, pants, hair, eye, accent, shoes;
     std::string hairstyle, accessory;
@@ -180,7 +179,8 @@ void drawHead(Canvas& c, const Look& lk, const Pose& p, Pt centre, double r) {
 }
 
 // outer places the kW x kH figure on a canvas of another size (a close-up).
-Canvas drawFigure(const Look& lk, const Pose& p, int canvasW = kW, int canvasH = kH, const Xform& outer = {}) {
+Canvas drawFigure(const Look& lk, const Pose& p, int canvasW = kW, int canvasH = kH,
+                  const Xform& outer = {}) {
     Canvas c(canvasW, canvasH);
     c.xf = outer;
     c.localPaint = canvasW != kW || canvasH != kH;

@@ -25,5 +25,8 @@ void addCharacterJobs(std::vector<Job>& jobs, const std::string& contentDir);
 void addStageJobs(std::vector<Job>& jobs, const std::string& contentDir);
 void addSongJobs(std::vector<Job>& jobs, const std::string& contentDir);
 void addDataJobs(std::vector<Job>& jobs, const std::string& contentDir);
+void addDialogueJobs(std::vector<Job>& jobs, const std::string& contentDir);
+// Cut-scene videos need Debian's ffmpeg; without it they are left out (and say so).
+void addVideoJobs(std::vector<Job>& jobs, const std::string& contentDir);
 
 }  // namespace content

@@ -35,6 +35,7 @@ public:
     void writeLoose(const std::string& path, const std::vector<std::uint8_t>& bytes, const std::string& type);
     std::string readSource(const std::string& rel) const;  // throws when missing
     const std::string& sourceRoot() const { return src_; }
+    const std::string& outRoot() const { return out_; }
     std::vector<Output> outputs;
 
 private:

@@ -102,12 +102,28 @@ void menu(JobContext& ctx) {
     }
 }
 
+// The dialogue boxes' clicks and stings, and the title screen's secret.
+void dialogueSounds(JobContext& ctx) {
+    Rng rng(17);
+    write(ctx, "default", "clickText", mono(tone(1200, 900, 0.05, 0.5, 60)), 0.6);
+    write(ctx, "default", "ANGRY_TEXT_BOX", seq({mono(kick(1.4)), mono(tone(160, 90, 0.35, 0.9, 6))}), 0.8);
+    {
+        Stereo s = seq({mono(tone(520, 480, 0.8, 0.6, 1.5)), mono(noiseSweep(rng, 1.6, 2400, 120))});
+        s.addStereo(0, mono(tone(130, 60, 2.4, 0.3, 0.8)), 0.8);
+        write(ctx, "default", "Plenko_Dies", s, 0.8);
+    }
+    write(ctx, "default", "secretSound",
+          seq({syllable({72}, 0.1, 700, 1300, true), syllable({76}, 0.1, 700, 1300, true),
+               syllable({79}, 0.1, 700, 1300, true), syllable({84}, 0.3, 750, 1400, true)}));
+}
+
 }  // namespace
 
 void addSoundJobs(std::vector<Job>& jobs) {
     jobs.push_back({"sounds-countdown", {}, countdown, 2});
     jobs.push_back({"sounds-gameplay", {}, gameplay, 2});
     jobs.push_back({"sounds-menu", {}, menu, 1});
+    jobs.push_back({"sounds-dialogue", {}, dialogueSounds, 1});
 }
 
 }  // namespace content

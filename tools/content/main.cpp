@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
         addStageJobs(jobs, src);
         addSongJobs(jobs, src);
         addDataJobs(jobs, src);
+        addDialogueJobs(jobs, src);
+        addVideoJobs(jobs, src);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "content: %s\n", e.what());
         return 1;

@@ -61,8 +61,8 @@ TEST(FlxTypeText, TypesOneCodePointPerDelayAndCompletesOnce) {
 
     t.text->start(kDelay);
     EXPECT_TRUE(t.text->typing());
-    EXPECT_EQ(t.frames(7), (std::vector<std::string>{"", "h", "h", "h\xC3\xA9", "h\xC3\xA9", "h\xC3\xA9y",
-                                                     "h\xC3\xA9y"}));
+    EXPECT_EQ(t.frames(7),
+              (std::vector<std::string>{"", "h", "h", "h\xC3\xA9", "h\xC3\xA9", "h\xC3\xA9y", "h\xC3\xA9y"}));
     EXPECT_EQ(t.completions, 1);
     EXPECT_FALSE(t.text->typing());
     t.frames(4);
@@ -193,8 +193,9 @@ TEST(FlxTypeText, TheCallbackMayStartTheNextText) {
 }
 
 TEST(FlxTypeText, ReachableByName) {
-    Ref<flx::Object> made = flx::Registry::create("FlxTypeText", {flx::Dynamic(1), flx::Dynamic(2), flx::Dynamic(100),
-                                                                  flx::Dynamic("abc"), flx::Dynamic(12)});
+    Ref<flx::Object> made = flx::Registry::create(
+        "FlxTypeText",
+        {flx::Dynamic(1), flx::Dynamic(2), flx::Dynamic(100), flx::Dynamic("abc"), flx::Dynamic(12)});
     ASSERT_TRUE(made);
     flx::Dynamic t(made);
     EXPECT_EQ(flx::Registry::getField(t, "finalText"), flx::Dynamic("abc"));

@@ -1,0 +1,191 @@
+// The chart model at song size: Song::loadFromJson on a 3 MB chart file, and
+// building 5,000 notes with their hold pieces from it the way the play state
+// does (one head per chart entry, one piece per step of its length, plus the
+// tail). Everything is read from a data folder written here, under the build
+// folder; the note skin is a small generated atlas with the real frame names.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Conductor.hpp"
+#include "Note.hpp"
+#include "Paths.hpp"
+#include "PlayState.hpp"
+#include "Song.hpp"
+#include "assets/Assets.hpp"
+#include "assets/BitmapData.hpp"
+#include "assets/FileSystem.hpp"
+#include "core/FlxGameServices.hpp"
+#include "core/Json.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* SONG_ID = "bench-song";
+constexpr int NOTES_TO_BUILD = 5000;
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// About `targetBytes` of chart in the layout the chart editor writes: sections
+// of 16 steps, [time, lane, length, type] entries, a fifth of them held, and
+// now and then an event entry.
+std::string chartText(std::size_t targetBytes) {
+    std::uint32_t seed = 20261231;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const char* types[] = {"", "Alt Animation", "Hurt Note", "Hey!"};
+    std::string out = "{\n\t\"song\": {\n\t\t\"song\": \"Bench Song\",\n\t\t\"bpm\": 150,\n\t\t\"speed\": 2.6,\n"
+                      "\t\t\"needsVoices\": true,\n\t\t\"player1\": \"bf\",\n\t\t\"player2\": \"dad\",\n"
+                      "\t\t\"player3\": \"gf\",\n\t\t\"stage\": \"stage\",\n\t\t\"notes\": [";
+    double time = 0;
+    bool first = true;
+    while (out.size() < targetBytes) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "\t\t\t{\n\t\t\t\t\"lengthInSteps\": 16,\n\t\t\t\t\"bpm\": 150,\n\t\t\t\t\"changeBPM\": false,\n"
+               "\t\t\t\t\"mustHitSection\": ";
+        out += (next() & 1) ? "true" : "false";
+        out += ",\n\t\t\t\t\"altAnim\": false,\n\t\t\t\t\"sectionNotes\": [";
+        const int notes = 8 + static_cast<int>(next() % 16);
+        for (int n = 0; n < notes; ++n) {
+            out += n ? ",\n" : "\n";
+            time += 25 + (next() % 1000) / 7.0;
+            out += "\t\t\t\t\t[\n\t\t\t\t\t\t" + flx::Json::stringify(flx::Dynamic(time)) + ",\n";
+            if (next() % 50 == 0) {
+                out += "\t\t\t\t\t\t-1,\n\t\t\t\t\t\t\"Hey!\",\n\t\t\t\t\t\t\"0\",\n\t\t\t\t\t\t\"\"\n\t\t\t\t\t]";
+                continue;
+            }
+            const int lane = static_cast<int>(next() % 8);
+            const int length = (next() % 5 == 0) ? static_cast<int>(next() % 800) : 0;
+            out += "\t\t\t\t\t\t" + std::to_string(lane) + ",\n\t\t\t\t\t\t" + std::to_string(length);
+            const char* type = types[next() % 4];
+            if (*type) out += ",\n\t\t\t\t\t\t\"" + std::string(type) + "\"";
+            out += "\n\t\t\t\t\t]";
+        }
+        out += "\n\t\t\t\t]\n\t\t\t}";
+    }
+    out += "\n\t\t]\n\t}\n}";
+    return out;
+}
+
+// The note skin: one 17 x 17 frame per animation prefix the notes look for.
+void writeNoteSkin(const fs::path& root) {
+    const std::vector<std::string> names = {
+        "purple0000",          "blue0000",          "green0000",          "red0000",
+        "purple hold piece0000", "blue hold piece0000", "green hold piece0000", "red hold piece0000",
+        "pruple end hold0000", "blue hold end0000", "green hold end0000", "red hold end0000"};
+    std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>)"
+                      "\n<TextureAtlas imagePath=\"NOTE_assets.png\">\n";
+    int x = 0;
+    for (const auto& name : names) {
+        xml += "\t<SubTexture name=\"" + name + "\" x=\"" + std::to_string(x) +
+               "\" y=\"0\" width=\"17\" height=\"17\"/>\n";
+        x += 17;
+    }
+    xml += "</TextureAtlas>\n";
+    write(root / "mods/images/NOTE_assets.xml", xml);
+    flx::BitmapData::create(x, 17, 0xFFFFFFFF)->savePng((root / "mods/images/NOTE_assets.png").string());
+}
+
+// The data folder, the working directory and the game services, made once.
+struct BenchWorld {
+    fs::path root = fs::path(QUORVEL_BINARY_DIR) / "bench-chart";
+    std::string oldCwd;
+    std::size_t chartBytes = 0;
+    std::unique_ptr<flx::FlxGameServices> services;
+
+    BenchWorld() {
+        fs::remove_all(root);
+        const std::string text = chartText(3 * 1024 * 1024);
+        chartBytes = text.size();
+        write(root / "mods/data" / SONG_ID / (std::string(SONG_ID) + ".json"), text);
+        writeNoteSkin(root);
+        write(root / "mods/stages/stage.json", R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false})");
+        oldCwd = flx::FileSystem::workingDirectory();
+        flx::FileSystem::setWorkingDirectory(root.string());
+        flx::Assets::reset();
+        services = std::make_unique<flx::FlxGameServices>(false);
+    }
+};
+
+BenchWorld& world() {
+    static BenchWorld w;
+    return w;
+}
+
+void BM_LoadFromJson(benchmark::State& state) {
+    BenchWorld& w = world();
+    int entries = 0;
+    for (auto _ : state) {
+        ChartSong song = Song::loadFromJson(SONG_ID, SONG_ID);
+        entries = 0;
+        for (const flx::Dynamic& section : song.get("notes").items()) entries += section.get("sectionNotes").size();
+        benchmark::DoNotOptimize(song);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.chartBytes));
+    state.counters["chart_MB"] = static_cast<double>(w.chartBytes) / (1024.0 * 1024.0);
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_LoadFromJson)->Unit(benchmark::kMillisecond);
+
+// The first NOTES_TO_BUILD note entries of the chart as notes, each with its
+// hold pieces, chained through prevNote as the play state chains them.
+void BM_BuildNotes(benchmark::State& state) {
+    world();
+    PlayState::SONG = Song::loadFromJson(SONG_ID, SONG_ID);
+    PlayState::isPixelStage = false;
+    Conductor::changeBPM(PlayState::SONG.get("bpm").asFloat());
+    const double stepCrochet = Conductor::stepCrochet;
+    const double speed = std::round(PlayState::SONG.get("speed").asFloat() * 100) / 100;
+
+    struct Entry {
+        double time, length;
+        int lane;
+    };
+    std::vector<Entry> entries;
+    for (const flx::Dynamic& section : PlayState::SONG.get("notes").items()) {
+        for (const flx::Dynamic& e : section.get("sectionNotes").items()) {
+            if (static_cast<int>(entries.size()) == NOTES_TO_BUILD) break;
+            if (e.at(1).asFloat() < 0) continue;  // an event entry
+            entries.push_back({e.at(0).asFloat(), e.at(2).asFloat(), e.at(1).asInt() % 4});
+        }
+    }
+
+    std::size_t built = 0;
+    for (auto _ : state) {
+        std::vector<flx::Ref<Note>> notes;
+        notes.reserve(entries.size() * 2);
+        for (const Entry& e : entries) {
+            flx::Ref<Note> prev = notes.empty() ? nullptr : notes.back();
+            auto head = flx::make<Note>(e.time, e.lane, prev);
+            head->sustainLength = e.length;
+            notes.push_back(head);
+            const int pieces = static_cast<int>(std::floor(e.length / stepCrochet));
+            for (int k = 0; pieces > 0 && k <= pieces; ++k)
+                notes.push_back(flx::make<Note>(e.time + stepCrochet * k + stepCrochet / speed, e.lane, notes.back(),
+                                                true));
+        }
+        built = notes.size();
+        benchmark::DoNotOptimize(notes);
+    }
+    state.counters["heads"] = static_cast<double>(entries.size());
+    state.counters["notes_with_pieces"] = static_cast<double>(built);
+    state.counters["notes_per_s"] =
+        benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsIterationInvariantRate);
+    PlayState::SONG = flx::Dynamic();
+}
+BENCHMARK(BM_BuildNotes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
