@@ -51,6 +51,7 @@
 #include "assets/Assets.hpp"
 #include "editors/ChartingState.hpp"
 #include "input/FlxKey.hpp"
+#include "platform/MessageBox.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "save/FlxSave.hpp"
 #include "sound/FlxSound.hpp"
@@ -1647,6 +1648,7 @@ void PlayState::endSong() {
         nextSong = Song::loadFromJson(next + suffix, next);
     } catch (const std::exception& e) {
         FLX_TRACE("Could not load the next song: " << e.what());
+        flx::showMessageBox("Error", std::string("Could not load the next song \"") + next + "\": " + e.what());
         storyPlaylist.clear();
         backToMenu();
         return;

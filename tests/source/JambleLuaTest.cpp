@@ -143,14 +143,18 @@ TEST_F(JambleLuaTest, ValuesFromLua) {
         {"true", Dynamic(true), Dynamic::Type::Bool},
         {"'txt'", Dynamic("txt"), Dynamic::Type::String},
         {"nil", Dynamic(), Dynamic::Type::Null},
-        {"print", Dynamic(), Dynamic::Type::Null},
-        {"coroutine.create(print)", Dynamic(), Dynamic::Type::Null},
+        // Answers without a game form count as Function_Continue.
+        {"print", Dynamic(JambleLua::Function_Continue), Dynamic::Type::Int},
+        {"coroutine.create(print)", Dynamic(JambleLua::Function_Continue), Dynamic::Type::Int},
     };
     for (const auto& c : cases) {
         Dynamic got = lua->call("f", {Dynamic(c.code)});
         EXPECT_EQ(got.type(), c.type) << c.code;
         EXPECT_EQ(got, c.expected) << c.code;
     }
+    Dynamic withFunction = lua->call("f", {Dynamic("{f = print, n = 1}")});
+    EXPECT_TRUE(withFunction.get("f").isNull());
+    EXPECT_EQ(withFunction.get("n"), Dynamic(1));
     EXPECT_TRUE(tracedContains("function is not supported"));
 
     Dynamic arr = lua->call("f", {Dynamic("{10, 20, 30}")});

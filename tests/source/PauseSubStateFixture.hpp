@@ -121,7 +121,7 @@ protected:
     }
 
     // Keys held down for one frame, released before the next.
-    void tap(std::initializer_list<int> keys) {
+    void tap(const std::vector<int>& keys) {
         for (int k : keys) flx::FlxG::keys->onKeyDown(k);
         step();
         for (int k : keys) flx::FlxG::keys->onKeyUp(k);

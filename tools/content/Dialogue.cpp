@@ -133,8 +133,8 @@ Contour bubbleShape(bool centre, bool loud, double jitter) {
         }
         double t = 2 * kPi - std::acos(std::clamp((tailX - c.x) / rx, -1.0, 1.0));
         auto at = static_cast<long>(std::lround(t / (kPi / spikes)));
-        Contour tail = {{tailX - 45, y0 + 40}, {tailX + 30, 6 + jitter * 3}, {tailX + 45, y0 + 40}};
-        body.insert(body.begin() + at, tail.begin(), tail.end());
+        // The rim point under the speaker becomes one long spike: the tail.
+        body[static_cast<size_t>(at) % body.size()] = Pt{tailX + 30, 6 + jitter * 3};
         return body;
     }
     // The rounded body ends on its top edge, running left to right: the tail closes it.
