@@ -46,16 +46,18 @@ std::string chartText(std::size_t targetBytes) {
         return seed >> 8;
     };
     const char* types[] = {"", "Alt Animation", "Hurt Note", "Hey!"};
-    std::string out = "{\n\t\"song\": {\n\t\t\"song\": \"Bench Song\",\n\t\t\"bpm\": 150,\n\t\t\"speed\": 2.6,\n"
-                      "\t\t\"needsVoices\": true,\n\t\t\"player1\": \"bf\",\n\t\t\"player2\": \"dad\",\n"
-                      "\t\t\"player3\": \"gf\",\n\t\t\"stage\": \"stage\",\n\t\t\"notes\": [";
+    std::string out =
+        "{\n\t\"song\": {\n\t\t\"song\": \"Bench Song\",\n\t\t\"bpm\": 150,\n\t\t\"speed\": 2.6,\n"
+        "\t\t\"needsVoices\": true,\n\t\t\"player1\": \"bf\",\n\t\t\"player2\": \"dad\",\n"
+        "\t\t\"player3\": \"gf\",\n\t\t\"stage\": \"stage\",\n\t\t\"notes\": [";
     double time = 0;
     bool first = true;
     while (out.size() < targetBytes) {
         out += first ? "\n" : ",\n";
         first = false;
-        out += "\t\t\t{\n\t\t\t\t\"lengthInSteps\": 16,\n\t\t\t\t\"bpm\": 150,\n\t\t\t\t\"changeBPM\": false,\n"
-               "\t\t\t\t\"mustHitSection\": ";
+        out +=
+            "\t\t\t{\n\t\t\t\t\"lengthInSteps\": 16,\n\t\t\t\t\"bpm\": 150,\n\t\t\t\t\"changeBPM\": false,\n"
+            "\t\t\t\t\"mustHitSection\": ";
         out += (next() & 1) ? "true" : "false";
         out += ",\n\t\t\t\t\"altAnim\": false,\n\t\t\t\t\"sectionNotes\": [";
         const int notes = 8 + static_cast<int>(next() % 16);
@@ -64,7 +66,9 @@ std::string chartText(std::size_t targetBytes) {
             time += 25 + (next() % 1000) / 7.0;
             out += "\t\t\t\t\t[\n\t\t\t\t\t\t" + flx::Json::stringify(flx::Dynamic(time)) + ",\n";
             if (next() % 50 == 0) {
-                out += "\t\t\t\t\t\t-1,\n\t\t\t\t\t\t\"Hey!\",\n\t\t\t\t\t\t\"0\",\n\t\t\t\t\t\t\"\"\n\t\t\t\t\t]";
+                out +=
+                    "\t\t\t\t\t\t-1,\n\t\t\t\t\t\t\"Hey!\",\n\t\t\t\t\t\t\"0\","
+                    "\n\t\t\t\t\t\t\"\"\n\t\t\t\t\t]";
                 continue;
             }
             const int lane = static_cast<int>(next() % 8);
@@ -82,10 +86,18 @@ std::string chartText(std::size_t targetBytes) {
 
 // The note skin: one 17 x 17 frame per animation prefix the notes look for.
 void writeNoteSkin(const fs::path& root) {
-    const std::vector<std::string> names = {
-        "purple0000",          "blue0000",          "green0000",          "red0000",
-        "purple hold piece0000", "blue hold piece0000", "green hold piece0000", "red hold piece0000",
-        "pruple end hold0000", "blue hold end0000", "green hold end0000", "red hold end0000"};
+    const std::vector<std::string> names = {"purple0000",
+                                            "blue0000",
+                                            "green0000",
+                                            "red0000",
+                                            "purple hold piece0000",
+                                            "blue hold piece0000",
+                                            "green hold piece0000",
+                                            "red hold piece0000",
+                                            "pruple end hold0000",
+                                            "blue hold end0000",
+                                            "green hold end0000",
+                                            "red hold end0000"};
     std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>)"
                       "\n<TextureAtlas imagePath=\"NOTE_assets.png\">\n";
     int x = 0;
@@ -112,7 +124,8 @@ struct BenchWorld {
         chartBytes = text.size();
         write(root / "mods/data" / SONG_ID / (std::string(SONG_ID) + ".json"), text);
         writeNoteSkin(root);
-        write(root / "mods/stages/stage.json", R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false})");
+        write(root / "mods/stages/stage.json",
+              R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false})");
         oldCwd = flx::FileSystem::workingDirectory();
         flx::FileSystem::setWorkingDirectory(root.string());
         flx::Assets::reset();
@@ -131,7 +144,8 @@ void BM_LoadFromJson(benchmark::State& state) {
     for (auto _ : state) {
         ChartSong song = Song::loadFromJson(SONG_ID, SONG_ID);
         entries = 0;
-        for (const flx::Dynamic& section : song.get("notes").items()) entries += section.get("sectionNotes").size();
+        for (const flx::Dynamic& section : song.get("notes").items())
+            entries += section.get("sectionNotes").size();
         benchmark::DoNotOptimize(song);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.chartBytes));
@@ -174,8 +188,8 @@ void BM_BuildNotes(benchmark::State& state) {
             notes.push_back(head);
             const int pieces = static_cast<int>(std::floor(e.length / stepCrochet));
             for (int k = 0; pieces > 0 && k <= pieces; ++k)
-                notes.push_back(flx::make<Note>(e.time + stepCrochet * k + stepCrochet / speed, e.lane, notes.back(),
-                                                true));
+                notes.push_back(flx::make<Note>(e.time + stepCrochet * k + stepCrochet / speed, e.lane,
+                                                notes.back(), true));
         }
         built = notes.size();
         benchmark::DoNotOptimize(notes);

@@ -1,14 +1,17 @@
 // Song play on the CPU: one play-state frame (update plus building the draw
 // batch, nothing sent to a GPU) with many live notes, turning a large chart
 // into notes, and the switch into a song up to its first drawn frame.
-// Headless and silent; the content pack is not needed.
+// Headless and silent; with the content pack in the build tree the notes and
+// characters carry its art, without it they have none.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "ClientPrefs.hpp"
 #include "Conductor.hpp"
+#include "ManifestResources.hpp"
 #include "Note.hpp"
 #include "PlayState.hpp"
 #include "PlayerSettings.hpp"
@@ -54,6 +57,15 @@ struct World {
 
     World() {
         setenv("XDG_DATA_HOME", QUORVEL_BINARY_DIR "/bench-home", 0);
+        if (std::filesystem::exists(QUORVEL_BINARY_DIR "/assets")) {
+            std::filesystem::current_path(QUORVEL_BINARY_DIR);
+            static bool loaded = false;
+            if (!loaded) {
+                ManifestResources::init();
+                ManifestResources::preload();
+                loaded = true;
+            }
+        }
         services = std::make_unique<flx::FlxGameServices>(false);
         flx::FlxG::save->bind("jamble", "harlowpine77");
         PlayerSettings::init();

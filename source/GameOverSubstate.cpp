@@ -26,9 +26,13 @@ constexpr const char* DEFAULT_DEATH_SOUND = "zrk_loss_sfx";
 constexpr const char* DEFAULT_LOOP_MUSIC = "gameOver";
 constexpr const char* DEFAULT_END_MUSIC = "gameOverEnd";
 
-flx::FlxCamera* gameCamera() { return FlxG::cameras ? FlxG::cameras->main() : nullptr; }
+flx::FlxCamera* gameCamera() {
+    return FlxG::cameras ? FlxG::cameras->main() : nullptr;
+}
 
-flx::FlxSound* music() { return FlxG::sound ? FlxG::sound->music.get() : nullptr; }
+flx::FlxSound* music() {
+    return FlxG::sound ? FlxG::sound->music.get() : nullptr;
+}
 
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
@@ -114,7 +118,8 @@ void GameOverSubstate::update(double elapsed) {
 
     if (bf && bf->animation.curAnim && bf->animation.name() == "firstDeath") {
         if (bf->animation.curAnim->curFrame == 12) {
-            if (flx::FlxCamera* cam = gameCamera()) cam->follow(camFollowPos, flx::FlxCameraFollowStyle::LOCKON, 1);
+            if (flx::FlxCamera* cam = gameCamera())
+                cam->follow(camFollowPos, flx::FlxCameraFollowStyle::LOCKON, 1);
             updateCamera = true;
         }
         if (bf->animation.finished()) {

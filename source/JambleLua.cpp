@@ -1,6 +1,7 @@
 #include "JambleLua.hpp"
 
 #include <lua.hpp>
+#include <luajit.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -193,6 +194,9 @@ JambleLua::JambleLua(const std::string& script, PlayState* playState) {
     lua_pushlightuserdata(lua, this);
     lua_setfield(lua, LUA_REGISTRYINDEX, HOST_KEY);
     LuaSandbox::open(lua);
+    // Compiled traces never call hooks, so the instruction budget needs the
+    // interpreter (scripts cannot turn the compiler back on: jit.on is gone).
+    luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     lua_sethook(lua, &JambleLuaAccess::countHook, LUA_MASKCOUNT, HOOK_EVERY);
 
     instructions_ = 0;

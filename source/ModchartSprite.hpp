@@ -6,8 +6,7 @@
 
 class ModchartSprite : public flx::FlxSprite {
 public:
-    explicit ModchartSprite(double x = 0, double y = 0, const flx::FlxGraphicAsset& graphic = {})
-        : flx::FlxSprite(x, y, graphic) {}
+    explicit ModchartSprite(double x = 0, double y = 0, const flx::FlxGraphicAsset& graphic = {});
     bool wasAdded = false;
     bool isInFront = false;  // true: the front group
 };

@@ -30,7 +30,9 @@ using flx::FlxG;
 
 constexpr int TEXT_SIZE = 32;
 
-flx::FlxSound* music() { return FlxG::sound ? FlxG::sound->music.get() : nullptr; }
+flx::FlxSound* music() {
+    return FlxG::sound ? FlxG::sound->music.get() : nullptr;
+}
 
 void playSound(const std::string& key, double volume) {
     if (FlxG::sound) FlxG::sound->play(Paths::sound(key), volume);
@@ -45,7 +47,9 @@ flx::Ref<flx::FlxText> infoText(double y, const std::string& text) {
     return t;
 }
 
-void alignRight(flx::FlxText& t) { t.x = FlxG::width - (t.width + 20); }
+void alignRight(flx::FlxText& t) {
+    t.x = FlxG::width - (t.width + 20);
+}
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -81,7 +85,8 @@ PauseSubState::PauseSubState(double, double) {
     bg->scrollFactor.set(0, 0);
     add(bg);
 
-    const std::string songName = PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string();
+    const std::string songName =
+        PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string();
     auto levelInfo = infoText(15, "" + songName);
     add(levelInfo);
     auto levelDifficulty = infoText(15 + 32, CoolUtil::difficultyString());
@@ -106,7 +111,8 @@ PauseSubState::PauseSubState(double, double) {
 
     using flx::FlxTween;
     FlxTween::tween(bg, {{"alpha", 0.6}}, 0.4, {.ease = flx::FlxEase::quartInOut});
-    FlxTween::tween(levelInfo, {{"alpha", 1}, {"y", 20}}, 0.4, {.ease = flx::FlxEase::quartInOut, .startDelay = 0.3});
+    FlxTween::tween(levelInfo, {{"alpha", 1}, {"y", 20}}, 0.4,
+                    {.ease = flx::FlxEase::quartInOut, .startDelay = 0.3});
     FlxTween::tween(levelDifficulty, {{"alpha", 1}, {"y", levelDifficulty->y + 5}}, 0.4,
                     {.ease = flx::FlxEase::quartInOut, .startDelay = 0.5});
     FlxTween::tween(deathText, {{"alpha", 1}, {"y", deathText->y + 5}}, 0.4,
@@ -169,7 +175,8 @@ void PauseSubState::regenMenu() {
 }
 
 void PauseSubState::update(double elapsed) {
-    if (pauseMusic && pauseMusic->volume() < 0.5) pauseMusic->setVolume(pauseMusic->volume() + 0.01 * elapsed);
+    if (pauseMusic && pauseMusic->volume() < 0.5)
+        pauseMusic->setVolume(pauseMusic->volume() + 0.01 * elapsed);
 
     MusicBeatSubstate::update(elapsed);
 

@@ -16,8 +16,8 @@ class PauseSubState : public MusicBeatSubstate {
 public:
     flx::Ref<flx::FlxTypedGroup<Alphabet>> grpMenuShit;
     std::vector<std::string> menuItems;
-    std::vector<std::string> menuItemsOG{"Resume",     "Restart Song", "Change Difficulty", "Toggle Practice Mode",
-                                         "Botplay", "Exit to menu"};
+    std::vector<std::string> menuItemsOG{
+        "Resume", "Restart Song", "Change Difficulty", "Toggle Practice Mode", "Botplay", "Exit to menu"};
     std::vector<std::string> difficultyChoices;  // the difficulty names, then "BACK"
     int curSelected = 0;
     flx::Ref<flx::FlxSound> pauseMusic;

@@ -17,8 +17,8 @@
 #include "CoolUtil.hpp"
 #include "DialogueBoxTrelk.hpp"
 #include "DiscordClient.hpp"
-#include "FreeplayState.hpp"
 #include "FlxVideo.hpp"
+#include "FreeplayState.hpp"
 #include "GameOverSubstate.hpp"
 #include "HealthIcon.hpp"
 #include "Highscore.hpp"
@@ -36,6 +36,8 @@
 #include "StrumNote.hpp"
 #include "WeekData.hpp"
 #include "WiggleEffect.hpp"
+#include "assets/AssetPath.hpp"
+#include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxObject.hpp"
 #include "core/FlxRandom.hpp"
@@ -47,12 +49,11 @@
 #include "display/FlxCamera.hpp"
 #include "display/FlxSprite.hpp"
 #include "display/FlxText.hpp"
-#include "assets/AssetPath.hpp"
-#include "assets/Assets.hpp"
+#include "display/FlxTrail.hpp"
 #include "editors/ChartingState.hpp"
 #include "input/FlxKey.hpp"
-#include "platform/MessageBox.hpp"
 #include "input/FlxKeyboard.hpp"
+#include "platform/MessageBox.hpp"
 #include "save/FlxSave.hpp"
 #include "sound/FlxSound.hpp"
 #include "sound/SoundFrontEnd.hpp"
@@ -104,7 +105,9 @@ namespace {
 
 const char* const SING_ANIMS[] = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
 
-bool startsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+bool startsWith(const std::string& s, std::string_view p) {
+    return s.rfind(p, 0) == 0;
+}
 bool endsWith(const std::string& s, std::string_view p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
@@ -112,17 +115,27 @@ std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
-std::string animName(const flx::FlxSprite* s) { return s ? s->animation.name() : std::string(); }
-bool hasAnim(const flx::FlxSprite* s) { return s && s->animation.curAnim != nullptr; }
+std::string animName(const flx::FlxSprite* s) {
+    return s ? s->animation.name() : std::string();
+}
+bool hasAnim(const flx::FlxSprite* s) {
+    return s && s->animation.curAnim != nullptr;
+}
 
 // The chart's text value, "" when absent.
 std::string songText(const char* key) {
     Dynamic v = PlayState::SONG.get(key);
     return v.isNull() ? std::string() : v.asString();
 }
-std::string songName() { return songText("song"); }
-double songSpeed() { return PlayState::SONG.get("speed").asFloat(); }
-double roundedSpeed() { return std::floor(songSpeed() * 100 + 0.5) / 100; }
+std::string songName() {
+    return songText("song");
+}
+double songSpeed() {
+    return PlayState::SONG.get("speed").asFloat();
+}
+double roundedSpeed() {
+    return std::floor(songSpeed() * 100 + 0.5) / 100;
+}
 
 Dynamic sectionAt(int index) {
     Dynamic notes = PlayState::SONG.get("notes");
@@ -143,17 +156,21 @@ int parseIntLoose(const std::string& s) {
 // The numeric value of a script answer; nullopt for an absent answer.
 std::optional<double> answerValue(const Dynamic& v) {
     switch (v.type()) {
-    case Dynamic::Type::Null: return std::nullopt;
-    case Dynamic::Type::Bool: return v.asBool() ? 1.0 : 0.0;
-    case Dynamic::Type::Int:
-    case Dynamic::Type::Float: return v.asFloat();
-    case Dynamic::Type::String: {
-        const char* p = v.str().c_str();
-        char* end = nullptr;
-        double d = std::strtod(p, &end);
-        return end == p ? 0.0 : d;
-    }
-    default: return 0.0;
+        case Dynamic::Type::Null:
+            return std::nullopt;
+        case Dynamic::Type::Bool:
+            return v.asBool() ? 1.0 : 0.0;
+        case Dynamic::Type::Int:
+        case Dynamic::Type::Float:
+            return v.asFloat();
+        case Dynamic::Type::String: {
+            const char* p = v.str().c_str();
+            char* end = nullptr;
+            double d = std::strtod(p, &end);
+            return end == p ? 0.0 : d;
+        }
+        default:
+            return 0.0;
     }
 }
 bool isStop(const Dynamic& v) {
@@ -178,11 +195,17 @@ Controls* player1Controls() {
     return PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
 }
 
-flx::FlxSound* music() { return FlxG::sound ? FlxG::sound->music.get() : nullptr; }
+flx::FlxSound* music() {
+    return FlxG::sound ? FlxG::sound->music.get() : nullptr;
+}
 
-bool keyJustPressed(int key) { return FlxG::keys && FlxG::keys->justPressed(key); }
+bool keyJustPressed(int key) {
+    return FlxG::keys && FlxG::keys->justPressed(key);
+}
 
-int storyMenuWeek() { return StoryMenuState::curWeek; }
+int storyMenuWeek() {
+    return StoryMenuState::curWeek;
+}
 
 }  // namespace
 
@@ -193,7 +216,9 @@ PlayState::PlayState() : wiggleShit(flx::make<WiggleEffect>()) {}
 
 PlayState::~PlayState() = default;
 
-int PlayState::tickCount() const { return static_cast<int>(tickBase_); }
+int PlayState::tickCount() const {
+    return static_cast<int>(tickBase_);
+}
 
 std::vector<Ref<Note>> PlayState::pendingNotes() const {
     return {unspawnNotes.begin() + static_cast<std::ptrdiff_t>(unspawnCursor), unspawnNotes.end()};
@@ -249,12 +274,18 @@ void PlayState::create() {
     curStage = stageValue.isNull() ? std::string() : stageValue.asString();
     FLX_TRACE("stage is: " << (stageValue.isNull() ? std::string("null") : curStage));
     if (curStage.empty()) {
-        if (songId == "kelvash") curStage = "tolm";
-        else if (songId == "tavrin-mosk" || songId == "pell-hadrow" || songId == "kresh-vollo") curStage = "veskBG";
-        else if (songId == "zorbrand") curStage = "zorbrand";
-        else if (songId == "brevlin") curStage = "drovan";
-        else if (songId == "ostrapel") curStage = "mirrel";
-        else curStage = "quorvelBG";
+        if (songId == "kelvash")
+            curStage = "tolm";
+        else if (songId == "tavrin-mosk" || songId == "pell-hadrow" || songId == "kresh-vollo")
+            curStage = "veskBG";
+        else if (songId == "zorbrand")
+            curStage = "zorbrand";
+        else if (songId == "brevlin")
+            curStage = "drovan";
+        else if (songId == "ostrapel")
+            curStage = "mirrel";
+        else
+            curStage = "quorvelBG";
     }
 
     // A stage without its file plays with the neutral values of construction.
@@ -304,8 +335,10 @@ void PlayState::create() {
     {
         const std::string rel = "stages/" + curStage + ".lua";
         if (flx::AssetPath::isSafe(rel)) {
-            if (std::filesystem::exists("mods/" + rel)) stageScript = "mods/" + rel;
-            else if (std::filesystem::exists("assets/" + rel)) stageScript = "assets/" + rel;
+            if (std::filesystem::exists("mods/" + rel))
+                stageScript = "mods/" + rel;
+            else if (std::filesystem::exists("assets/" + rel))
+                stageScript = "assets/" + rel;
         }
     }
     if (stageScript) luaArray.push_back(flx::make<JambleLua>(*stageScript, this));
@@ -324,10 +357,14 @@ void PlayState::create() {
 
     std::string gfVersion = songText("player3");
     if (gfVersion.empty()) {
-        if (curStage == "vorrel") gfVersion = "gf-car";
-        else if (curStage == "tresk" || curStage == "treskEvil") gfVersion = "gf-christmas";
-        else if (curStage == "lannet" || curStage == "lannetEvil") gfVersion = "gf-pixel";
-        else gfVersion = "gf";
+        if (curStage == "vorrel")
+            gfVersion = "gf-car";
+        else if (curStage == "tresk" || curStage == "treskEvil")
+            gfVersion = "gf-christmas";
+        else if (curStage == "lannet" || curStage == "lannetEvil")
+            gfVersion = "gf-pixel";
+        else
+            gfVersion = "gf";
         SONG.set("player3", gfVersion);
     }
 
@@ -370,6 +407,8 @@ void PlayState::create() {
     if (curStage == "vorrel" && fastCar) {
         resetFastCar();
         add(fastCar);
+    } else if (curStage == "lannetEvil") {
+        add(flx::make<flx::FlxTrail>(Ref<flx::FlxSprite>(dad), flx::FlxGraphicAsset{}, 4, 24, 0.3, 0.069));
     }
     if (curStage == "quorvelBG") add(gfGroup);
     if (lower(songName()) == "brevlin") {
@@ -379,9 +418,11 @@ void PlayState::create() {
         add(boyfriendGroup);
         add(dadGroup);
     }
-    for (const auto& front : {lights, foregroundshit}) if (front) add(front);
+    for (const auto& front : {lights, foregroundshit})
+        if (front) add(front);
     if (audience) add(audience);
-    for (const auto& front : {lightshd, foregroundshithd, lightscorrupted, foregroundshitcorrupted, foregroundshitpixel})
+    for (const auto& front :
+         {lightshd, foregroundshithd, lightscorrupted, foregroundshitcorrupted, foregroundshitpixel})
         if (front) add(front);
     if (lightsvesk) add(lightsvesk);
     if (ringfront) add(ringfront);
@@ -392,7 +433,8 @@ void PlayState::create() {
     // Dialogue: only the packaged assets are consulted.
     {
         const std::string path = Paths::getPath("data/" + songId + "/dialogue.json", flx::AssetType::TEXT);
-        if (flx::Assets::exists(path, flx::AssetType::TEXT)) dialogueJson = DialogueBoxTrelk::parseDialogue(path);
+        if (flx::Assets::exists(path, flx::AssetType::TEXT))
+            dialogueJson = DialogueBoxTrelk::parseDialogue(path);
         const std::string txt =
             Paths::getPath("data/" + songId + "/" + songId + "Dialogue.txt", flx::AssetType::TEXT);
         if (flx::Assets::exists(txt, flx::AssetType::TEXT)) dialogue = CoolUtil::coolTextFile(txt);
@@ -422,9 +464,10 @@ void PlayState::create() {
     timeBarBG->color = flx::FlxColors::BLACK;
     add(timeBarBG);
 
-    timeBar = flx::make<flx::FlxBar>(timeBarBG->x + 4, timeBarBG->y + 4, flx::FlxBarFillDirection::LEFT_TO_RIGHT,
-                                     static_cast<int>(timeBarBG->width - 8), static_cast<int>(timeBarBG->height - 8),
-                                     [this] { return songPercent; }, 0, 1);
+    timeBar = flx::make<flx::FlxBar>(
+        timeBarBG->x + 4, timeBarBG->y + 4, flx::FlxBarFillDirection::LEFT_TO_RIGHT,
+        static_cast<int>(timeBarBG->width - 8), static_cast<int>(timeBarBG->height - 8),
+        [this] { return songPercent; }, 0, 1);
     timeBar->scrollFactor.set(0, 0);
     timeBar->createFilledBar(0xFF000000u, 0xFFFFFFFFu);
     timeBar->numDivisions = 800;
@@ -487,9 +530,10 @@ void PlayState::create() {
     add(healthBarBG);
     if (ClientPrefs::downScroll) healthBarBG->y = FlxG::height * 0.11;
 
-    healthBar = flx::make<flx::FlxBar>(healthBarBG->x + 4, healthBarBG->y + 4, flx::FlxBarFillDirection::RIGHT_TO_LEFT,
-                                       static_cast<int>(healthBarBG->width - 8),
-                                       static_cast<int>(healthBarBG->height - 8), [this] { return health; }, 0, 2);
+    healthBar = flx::make<flx::FlxBar>(
+        healthBarBG->x + 4, healthBarBG->y + 4, flx::FlxBarFillDirection::RIGHT_TO_LEFT,
+        static_cast<int>(healthBarBG->width - 8), static_cast<int>(healthBarBG->height - 8),
+        [this] { return health; }, 0, 2);
     healthBar->scrollFactor.set(0, 0);
     healthBar->visible = !ClientPrefs::hideHud;
     add(healthBar);
@@ -550,16 +594,20 @@ void PlayState::create() {
         const std::string rel = "data/" + songId + "/script.lua";
         std::optional<std::string> songScript;
         if (flx::AssetPath::isSafe(rel)) {
-            if (std::filesystem::exists("mods/" + rel)) songScript = "mods/" + rel;
-            else if (std::filesystem::exists("assets/" + rel)) songScript = "assets/" + rel;
+            if (std::filesystem::exists("mods/" + rel))
+                songScript = "mods/" + rel;
+            else if (std::filesystem::exists("assets/" + rel))
+                songScript = "assets/" + rel;
         }
         if (songScript) luaArray.push_back(flx::make<JambleLua>(*songScript, this));
     }
 
     const std::string introKey = Paths::formatToSongPath(curSong);
     if (!isStoryMode || seenCutscene) {
-        if (lower(songName()) == "kelvash") videoIntro("zimmet/kelvash");
-        else startCountdown();
+        if (lower(songName()) == "kelvash")
+            videoIntro("zimmet/kelvash");
+        else
+            startCountdown();
     } else {
         static const std::map<std::string, std::pair<const char*, const char*>> videos{
             {"tavrin-mosk", {"week2/subtitles/1", "week2/Week 2 Cutscene 1 GAME"}},
@@ -570,8 +618,10 @@ void PlayState::create() {
             {"kresh-vollo", {"week2/subtitles/prologue", "week2/Week 2 Prologue GAME"}},
         };
         auto v = videos.find(introKey);
-        if (v != videos.end()) videoIntro(ClientPrefs::subtitles ? v->second.first : v->second.second);
-        else fadeIn();
+        if (v != videos.end())
+            videoIntro(ClientPrefs::subtitles ? v->second.first : v->second.second);
+        else
+            fadeIn();
         seenCutscene = true;
     }
 
@@ -584,7 +634,9 @@ void PlayState::create() {
     MusicBeatState::create();
 }
 
-void PlayState::addTextToDebug(const std::string& text) { FLX_TRACE(text); }
+void PlayState::addTextToDebug(const std::string& text) {
+    FLX_TRACE(text);
+}
 
 void PlayState::reloadHealthBarColors() {
     if (!healthBar || !dad || !boyfriend) return;
@@ -595,29 +647,30 @@ void PlayState::reloadHealthBarColors() {
 void PlayState::addCharacterToList(const std::string& newCharacter, int type) {
     Ref<Character> made;
     switch (type) {
-    case 0:
-        if (boyfriendMap.count(newCharacter) || !boyfriendGroup) return;
-        {
-            auto bf = flx::make<Boyfriend>(BF_X, BF_Y, newCharacter);
-            boyfriendMap[newCharacter] = bf;
-            boyfriendGroup->add(bf);
-            made = bf;
-        }
-        break;
-    case 1:
-        if (dadMap.count(newCharacter) || !dadGroup) return;
-        made = flx::make<Character>(DAD_X, DAD_Y, newCharacter);
-        dadMap[newCharacter] = made;
-        dadGroup->add(made);
-        break;
-    case 2:
-        if (gfMap.count(newCharacter) || !gfGroup) return;
-        made = flx::make<Character>(GF_X, GF_Y, newCharacter);
-        made->scrollFactor.set(0.95, 0.95);
-        gfMap[newCharacter] = made;
-        gfGroup->add(made);
-        break;
-    default: return;
+        case 0:
+            if (boyfriendMap.count(newCharacter) || !boyfriendGroup) return;
+            {
+                auto bf = flx::make<Boyfriend>(BF_X, BF_Y, newCharacter);
+                boyfriendMap[newCharacter] = bf;
+                boyfriendGroup->add(bf);
+                made = bf;
+            }
+            break;
+        case 1:
+            if (dadMap.count(newCharacter) || !dadGroup) return;
+            made = flx::make<Character>(DAD_X, DAD_Y, newCharacter);
+            dadMap[newCharacter] = made;
+            dadGroup->add(made);
+            break;
+        case 2:
+            if (gfMap.count(newCharacter) || !gfGroup) return;
+            made = flx::make<Character>(GF_X, GF_Y, newCharacter);
+            made->scrollFactor.set(0.95, 0.95);
+            gfMap[newCharacter] = made;
+            gfGroup->add(made);
+            break;
+        default:
+            return;
     }
     startCharacterPos(made.get());
     made->visible = false;
@@ -636,9 +689,15 @@ void PlayState::videoIntro(const std::string& name) {
     FLX_TRACE("Video intro skipped: " << name);
     startCountdown();
 }
-void PlayState::startDialogue(const Dynamic&, const std::optional<std::string>&) { startCountdown(); }
-void PlayState::lannetIntro(const Dynamic&) { startCountdown(); }
-void PlayState::fadeIn() { startCountdown(); }
+void PlayState::startDialogue(const Dynamic&, const std::optional<std::string>&) {
+    startCountdown();
+}
+void PlayState::lannetIntro(const Dynamic&) {
+    startCountdown();
+}
+void PlayState::fadeIn() {
+    startCountdown();
+}
 void PlayState::startNextDialogue() {
     ++dialogueCount;
     callOnLuas("onNextDialogue", {Dynamic(dialogueCount)});
@@ -677,7 +736,8 @@ void PlayState::startCountdown() {
 
     countdownCounter_ = 0;
     startTimer = flx::make<flx::FlxTimer>();
-    startTimer->start(Conductor::crochet / 1000, [this](flx::FlxTimer* t) { countdownTick(t); }, 5);
+    startTimer->start(
+        Conductor::crochet / 1000, [this](flx::FlxTimer* t) { countdownTick(t); }, 5);
 }
 
 void PlayState::countdownTick(flx::FlxTimer* timer) {
@@ -687,7 +747,8 @@ void PlayState::countdownTick(flx::FlxTimer* timer) {
     auto opponentMayDance = [&](bool needIdle) {
         if (!dad || !hasAnim(dad.get()) || dad->specialAnim) return false;
         if (startsWith(animName(dad.get()), "sing")) return false;
-        if (needIdle) return dad->danceIdle && !startsWith(dad->curCharacter, "gf") && dad->curCharacter != "ombri";
+        if (needIdle)
+            return dad->danceIdle && !startsWith(dad->curCharacter, "gf") && dad->curCharacter != "ombri";
         return true;
     };
     if (left % 2 != 0) {
@@ -738,8 +799,10 @@ void PlayState::countdownTick(flx::FlxTimer* timer) {
             spr->destroy();
         };
         flx::FlxTween::tween(spr, {{"y", spr->y}, {"alpha", 0}}, Conductor::crochet / 1000, opts);
-        if (tick == 1) playSound("intro2" + suffix, 0.6);
-        else if (tick == 2) playSound("intro1" + suffix, 0.6);
+        if (tick == 1)
+            playSound("intro2" + suffix, 0.6);
+        else if (tick == 2)
+            playSound("intro1" + suffix, 0.6);
         else if (isStoryMode && storyMenuWeek() == 1) {
             playSound("boxing_bell", 1);
             playSound("introGo" + suffix, 0.6);
@@ -771,7 +834,8 @@ void PlayState::startSong() {
 
     flx::TweenOptions opts;
     opts.ease = flx::FlxEase::circOut;
-    for (const Ref<flx::FlxSprite>& s : {timeBarBG, Ref<flx::FlxSprite>(timeBar), Ref<flx::FlxSprite>(timeTxt)})
+    for (const Ref<flx::FlxSprite>& s :
+         {timeBarBG, Ref<flx::FlxSprite>(timeBar), Ref<flx::FlxSprite>(timeTxt)})
         if (s) flx::FlxTween::tween(s, {{"alpha", 1}}, 0.5, opts);
 
     DiscordClient::changePresence(detailsText, songName() + " (" + storyDifficultyText + ")",
@@ -802,8 +866,10 @@ void PlayState::stepHit() {
     if (curStep == lastStepHit) return;
     if (curSong == "Zell-Ka-Prond" && camGame) {
         if (curStep == 2688) {
-            if (!ClientPrefs::flashing) camGame->shake(0.02, 0.2);
-            else camGame->flash(flx::FlxColors::WHITE, 0.4);
+            if (!ClientPrefs::flashing)
+                camGame->shake(0.02, 0.2);
+            else
+                camGame->flash(flx::FlxColors::WHITE, 0.4);
         } else if (curStep == 2949) {
             if (ClientPrefs::flashing) camGame->flash(flx::FlxColors::WHITE, 0.4);
             camGame->shake(0.02, 0.2);
@@ -909,7 +975,8 @@ void PlayState::generateSong(const std::string&) {
             Dynamic eventsData = Song::loadFromJson("events", folder);
             for (const Dynamic& section : eventsData.get("notes").items())
                 for (const Dynamic& entry : section.get("sectionNotes").items())
-                    if (entry.isArray() && entry.size() > 1 && entry.at(1).isNumber() && entry.at(1).asFloat() < 0)
+                    if (entry.isArray() && entry.size() > 1 && entry.at(1).isNumber() &&
+                        entry.at(1).asFloat() < 0)
                         collectEvent(entry);
         } catch (const std::exception& e) {
             FLX_TRACE("Skipping the events file of " << folder << ": " << e.what());
@@ -940,7 +1007,8 @@ void PlayState::generateSong(const std::string&) {
                 type = rawType.str();
             } else {
                 const int idx = rawType.asInt();
-                if (idx >= 0 && idx < static_cast<int>(typeList.size())) type = typeList[static_cast<std::size_t>(idx)];
+                if (idx >= 0 && idx < static_cast<int>(typeList.size()))
+                    type = typeList[static_cast<std::size_t>(idx)];
             }
 
             Ref<Note> prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
@@ -954,7 +1022,8 @@ void PlayState::generateSong(const std::string&) {
             if (pieces > 0) {
                 for (int k = 0; k <= pieces; ++k) {
                     Ref<Note> last = unspawnNotes.back();
-                    auto piece = flx::make<Note>(time + stepCrochet * k + stepCrochet / speed2, noteData, last, true);
+                    auto piece =
+                        flx::make<Note>(time + stepCrochet * k + stepCrochet / speed2, noteData, last, true);
                     piece->set_noteType(head->noteType());
                     piece->scrollFactor.set(0, 0);
                     unspawnNotes.push_back(piece);
@@ -1042,13 +1111,15 @@ void PlayState::generateStaticArrows(int player) {
     static const char* const dirName[] = {"left", "down", "up", "right"};
 
     for (int i = 0; i < 4; ++i) {
-        auto babyArrow = flx::make<StrumNote>(ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X, strumY, i);
+        auto babyArrow =
+            flx::make<StrumNote>(ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X, strumY, i);
         if (isPixelStage) {
             const auto image = Paths::image("zembo/pixelUI/" + skin);
             babyArrow->loadGraphic(image);
             const double w = babyArrow->width * 0.25;
             const double h = babyArrow->height / 5;
-            babyArrow->loadGraphic(image, true, static_cast<int>(std::floor(w)), static_cast<int>(std::floor(h)));
+            babyArrow->loadGraphic(image, true, static_cast<int>(std::floor(w)),
+                                   static_cast<int>(std::floor(h)));
             babyArrow->animation.add("green", {6});
             babyArrow->animation.add("red", {7});
             babyArrow->animation.add("blue", {5});
@@ -1064,12 +1135,15 @@ void PlayState::generateStaticArrows(int player) {
             const std::string who = player == 1 ? songText("player1") : songText("player2");
             std::string key = skin;
             std::string custom;
-            if (who == "brumel") key = "BRUMELNOTE_assets", custom = "brumel";
-            else if (who == "vesk" || who == "veskbrainwash" || who == "veskexhausted" || who == "veskskate" ||
-                     who == "veskworried")
+            if (who == "brumel")
+                key = "BRUMELNOTE_assets", custom = "brumel";
+            else if (who == "vesk" || who == "veskbrainwash" || who == "veskexhausted" ||
+                     who == "veskskate" || who == "veskworried")
                 key = "VESKNOTE_assets", custom = "vesk";
-            else if (who == "ombri") key = "OMBRINOTE_assets", custom = "ombri";
-            else if (who == "halvek") key = "HALVEKNOTE_assets", custom = "halvek";
+            else if (who == "ombri")
+                key = "OMBRINOTE_assets", custom = "ombri";
+            else if (who == "halvek")
+                key = "HALVEKNOTE_assets", custom = "halvek";
             Note::custom = custom;
             if (auto atlas = Paths::getSparrowAtlas(key)) babyArrow->frames = atlas;
             babyArrow->animation.addByPrefix("green", "arrowUP");
@@ -1094,8 +1168,10 @@ void PlayState::generateStaticArrows(int player) {
             flx::FlxTween::tween(babyArrow, {{"y", babyArrow->y + 10}, {"alpha", 1}}, 1, opts);
         }
         babyArrow->ID = i;
-        if (player == 1) playerStrums->add(babyArrow);
-        else opponentStrums->add(babyArrow);
+        if (player == 1)
+            playerStrums->add(babyArrow);
+        else
+            opponentStrums->add(babyArrow);
         babyArrow->playAnim("static");
         babyArrow->x += 50;
         babyArrow->x += FlxG::width / 2.0 * player;
@@ -1293,8 +1369,10 @@ void PlayState::update(double elapsed) {
     if (!inCutscene) {
         if (!cpuControlled) {
             keyShit();
-        } else if (boyfriend && boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration &&
-                   startsWith(animName(boyfriend.get()), "sing") && !endsWith(animName(boyfriend.get()), "miss")) {
+        } else if (boyfriend &&
+                   boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration &&
+                   startsWith(animName(boyfriend.get()), "sing") &&
+                   !endsWith(animName(boyfriend.get()), "miss")) {
             boyfriend->dance();
         }
     }
@@ -1398,13 +1476,13 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
                     }
                 }
             }
-            if (type == "Miss Note" && lane < 4) dad->playAnim(std::string("miss") + (SING_ANIMS[lane] + 4), true);
+            if (type == "Miss Note" && lane < 4)
+                dad->playAnim(std::string("miss") + (SING_ANIMS[lane] + 4), true);
             dad->holdTimer = 0;
         }
         if (SONG.get("needsVoices").asBool() && vocals) vocals->setVolume(1);
 
-        const double time =
-            daNote->isSustainNote && !endsWith(animName(daNote.get()), "end") ? 0.3 : 0.15;
+        const double time = daNote->isSustainNote && !endsWith(animName(daNote.get()), "end") ? 0.3 : 0.15;
         StrumPlayAnim(true, lane % 4, time);
         daNote->ignoreNote = true;
         callOnLuas("opponentNoteHit", {Dynamic(notes->indexOf(daNote)), Dynamic(double(lane)), Dynamic(type),
@@ -1433,7 +1511,8 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
         // Stacked duplicates cost one miss, not several.
         notes->forEachAlive([&](const Ref<Note>& other) {
             if (other != daNote && other->noteData == daNote->noteData &&
-                other->isSustainNote == daNote->isSustainNote && std::abs(other->strumTime - daNote->strumTime) < 10)
+                other->isSustainNote == daNote->isSustainNote &&
+                std::abs(other->strumTime - daNote->strumTime) < 10)
                 removeNote(notes.get(), other);
         });
         if (!daNote->ignoreNote) {
@@ -1441,8 +1520,10 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
             ++songMisses;
             if (vocals) vocals->setVolume(0);
             RecalculateRating();
-            if (boyfriend) boyfriend->playAnim(std::string(SING_ANIMS[((daNote->noteData % 4) + 4) % 4]) + "miss", true);
-            callOnLuas("noteMiss", {Dynamic(daNote->noteData), Dynamic(daNote->noteType().value_or(std::string()))});
+            if (boyfriend)
+                boyfriend->playAnim(std::string(SING_ANIMS[((daNote->noteData % 4) + 4) % 4]) + "miss", true);
+            callOnLuas("noteMiss",
+                       {Dynamic(daNote->noteData), Dynamic(daNote->noteType().value_or(std::string()))});
         }
     }
     daNote->active = false;
@@ -1488,7 +1569,8 @@ void PlayState::checkEventNote() {
 
 // The built-in events come with the chart-event work; until then every event
 // reaches the scripts only.
-void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1, const std::string& value2) {
+void PlayState::triggerEventNote(const std::string& eventName, const std::string& value1,
+                                 const std::string& value2) {
     callOnLuas("onEvent", {Dynamic(eventName), Dynamic(value1), Dynamic(value2)});
 }
 
@@ -1586,7 +1668,8 @@ void PlayState::endSong() {
             if (unspawnNotes[i] && unspawnNotes[i]->strumTime < limit) health -= 0.0475;
         if (doDeathCheck()) return;
     }
-    for (const Ref<flx::FlxSprite>& s : {timeBarBG, Ref<flx::FlxSprite>(timeBar), Ref<flx::FlxSprite>(timeTxt)})
+    for (const Ref<flx::FlxSprite>& s :
+         {timeBarBG, Ref<flx::FlxSprite>(timeBar), Ref<flx::FlxSprite>(timeTxt)})
         if (s) s->visible = false;
     canPause = false;
     endingSong = true;
@@ -1605,8 +1688,10 @@ void PlayState::endSong() {
         usedPractice = false;
         changedDifficulty = false;
         cpuControlled = false;
-        if (isStoryMode) MusicBeatState::switchState(flx::make<StoryMenuState>());
-        else MusicBeatState::switchState(flx::make<FreeplayState>());
+        if (isStoryMode)
+            MusicBeatState::switchState(flx::make<StoryMenuState>());
+        else
+            MusicBeatState::switchState(flx::make<FreeplayState>());
         if (FlxG::sound) FlxG::sound->playMusic(Paths::music("menu_variation_0"), 1, true);
     };
     if (!isStoryMode) {
@@ -1648,7 +1733,8 @@ void PlayState::endSong() {
         nextSong = Song::loadFromJson(next + suffix, next);
     } catch (const std::exception& e) {
         FLX_TRACE("Could not load the next song: " << e.what());
-        flx::showMessageBox("Error", std::string("Could not load the next song \"") + next + "\": " + e.what());
+        flx::showMessageBox("Error",
+                            std::string("Could not load the next song \"") + next + "\": " + e.what());
         storyPlaylist.clear();
         backToMenu();
         return;
@@ -1693,14 +1779,16 @@ void PlayState::keyShit() {
                 for (int lane = 0; lane < 4; ++lane) {
                     std::vector<Ref<Note>> candidates;
                     notes->forEachAlive([&](const Ref<Note>& n) {
-                        if (n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit && n->noteData == lane) {
+                        if (n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit &&
+                            n->noteData == lane) {
                             candidates.push_back(n);
                             canMiss = true;
                         }
                     });
-                    std::stable_sort(candidates.begin(), candidates.end(), [](const Ref<Note>& a, const Ref<Note>& b) {
-                        return static_cast<long long>(a->strumTime - b->strumTime) < 0;
-                    });
+                    std::stable_sort(candidates.begin(), candidates.end(),
+                                     [](const Ref<Note>& a, const Ref<Note>& b) {
+                                         return static_cast<long long>(a->strumTime - b->strumTime) < 0;
+                                     });
                     if (!candidates.empty()) {
                         std::vector<Ref<Note>> hit;
                         bool stopped = false;
@@ -1726,7 +1814,8 @@ void PlayState::keyShit() {
                 }
             }
         } else if (boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration &&
-                   startsWith(animName(boyfriend.get()), "sing") && !endsWith(animName(boyfriend.get()), "miss")) {
+                   startsWith(animName(boyfriend.get()), "sing") &&
+                   !endsWith(animName(boyfriend.get()), "miss")) {
             boyfriend->dance();
         }
     }
@@ -1766,7 +1855,8 @@ void PlayState::noteMiss(int direction, bool ghostMiss) {
         const int n = FlxG::random.int_(1, 3);
         FlxG::sound->play(Paths::sound("missnote" + std::to_string(n)), FlxG::random.float_(0.1, 0.2));
     }
-    if (boyfriend && direction >= 0 && direction < 4) boyfriend->playAnim(std::string(SING_ANIMS[direction]) + "miss", true);
+    if (boyfriend && direction >= 0 && direction < 4)
+        boyfriend->playAnim(std::string(SING_ANIMS[direction]) + "miss", true);
     if (vocals) vocals->setVolume(0);
 }
 
@@ -1851,9 +1941,9 @@ void PlayState::goodNoteHit(Note* note) {
     }
     note->wasGoodHit = true;
     if (vocals) vocals->setVolume(1);
-    callOnLuas("goodNoteHit", {Dynamic(notes ? notes->indexOf(note) : -1),
-                               Dynamic(static_cast<int>(std::floor(lane + 0.5))), Dynamic(type),
-                               Dynamic(note->isSustainNote)});
+    callOnLuas("goodNoteHit",
+               {Dynamic(notes ? notes->indexOf(note) : -1), Dynamic(static_cast<int>(std::floor(lane + 0.5))),
+                Dynamic(type), Dynamic(note->isSustainNote)});
     if (!note->isSustainNote) {
         if (cpuControlled && boyfriend) boyfriend->holdTimer = 0;
         removeNote(notes.get(), keep);
@@ -2064,7 +2154,8 @@ void PlayState::cancelFadeTween() {
 
 void PlayState::removeLua(JambleLua* lua) {
     if (preventLuaRemove || !lua) return;
-    auto it = std::find_if(luaArray.begin(), luaArray.end(), [lua](const Ref<JambleLua>& l) { return l.get() == lua; });
+    auto it = std::find_if(luaArray.begin(), luaArray.end(),
+                           [lua](const Ref<JambleLua>& l) { return l.get() == lua; });
     if (it != luaArray.end()) luaArray.erase(it);
 }
 
@@ -2110,7 +2201,8 @@ void PlayState::beatHit() {
         setOnLuas("mustHitSection", section.get("mustHitSection").asBool());
     }
 
-    if (camZooming && camGame && camHUD && camGame->zoom < 1.35 && ClientPrefs::camZooms && curBeat % 4 == 0) {
+    if (camZooming && camGame && camHUD && camGame->zoom < 1.35 && ClientPrefs::camZooms &&
+        curBeat % 4 == 0) {
         camGame->zoom += 0.015;
         camHUD->zoom += 0.03;
     }
@@ -2126,7 +2218,8 @@ void PlayState::beatHit() {
         if (boyfriend && hasAnim(boyfriend.get()) && !startsWith(animName(boyfriend.get()), "sing") &&
             !boyfriend->specialAnim)
             boyfriend->dance();
-        if (dad && hasAnim(dad.get()) && !startsWith(animName(dad.get()), "sing") && !dad->stunned) dad->dance();
+        if (dad && hasAnim(dad.get()) && !startsWith(animName(dad.get()), "sing") && !dad->stunned)
+            dad->dance();
     } else if (dad && dad->danceIdle && hasAnim(dad.get()) && !startsWith(dad->curCharacter, "gf") &&
                !startsWith(animName(dad.get()), "sing") && !dad->stunned && dad->curCharacter != "ombri") {
         dad->dance();
@@ -2171,9 +2264,11 @@ void PlayState::RecalculateRating() {
 }
 
 std::string PlayState::scoreText() const {
-    std::string line = "Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(songMisses) + " | Rating: ";
+    std::string line =
+        "Score: " + std::to_string(songScore) + " | Misses: " + std::to_string(songMisses) + " | Rating: ";
     if (!ratingString || *ratingString == "?") return line + "?";
-    return line + *ratingString + " (" + std::to_string(static_cast<long long>(std::floor(ratingPercent * 100))) + "%)";
+    return line + *ratingString + " (" +
+           std::to_string(static_cast<long long>(std::floor(ratingPercent * 100))) + "%)";
 }
 
 // ---------------------------------------------------------------------------
@@ -2359,7 +2454,8 @@ FLX_CLASS(PlayState, MusicBeatState) {
     method("generateSong", &PlayState::generateSong);
     method("eventPushed", &PlayState::eventPushed);
     method("eventNoteEarlyTrigger", &PlayState::eventNoteEarlyTrigger);
-    method("sortByShit", [](PlayState&, Note* a, Note* b) { return a && b ? PlayState::sortByShit(*a, *b) : 0; });
+    method("sortByShit",
+           [](PlayState&, Note* a, Note* b) { return a && b ? PlayState::sortByShit(*a, *b) : 0; });
     method("sortByTime", &PlayState::sortByTime);
     method("generateStaticArrows", &PlayState::generateStaticArrows);
     method("tweenCamIn", &PlayState::tweenCamIn);
@@ -2422,8 +2518,10 @@ FLX_CLASS(PlayState, MusicBeatState) {
             return Dynamic::record({{"x", PlayState::prevCamFollow->x}, {"y", PlayState::prevCamFollow->y}});
         },
         [](const Dynamic& v) {
-            if (v.isRecord()) PlayState::prevCamFollow = flx::FlxPoint{v.get("x").asFloat(), v.get("y").asFloat()};
-            else PlayState::prevCamFollow.reset();
+            if (v.isRecord())
+                PlayState::prevCamFollow = flx::FlxPoint{v.get("x").asFloat(), v.get("y").asFloat()};
+            else
+                PlayState::prevCamFollow.reset();
         });
     staticField("prevCamFollowPos", &PlayState::prevCamFollowPos);
     staticField("practiceMode", &PlayState::practiceMode);

@@ -247,7 +247,8 @@ public:
     void addCharacterToList(const std::string& newCharacter, int type);
     void startCharacterPos(Character* ch, bool gfCheck = false);
     void videoIntro(const std::string& name);
-    void startDialogue(const flx::Dynamic& dialogueFile, const std::optional<std::string>& song = std::nullopt);
+    void startDialogue(const flx::Dynamic& dialogueFile,
+                       const std::optional<std::string>& song = std::nullopt);
     void lannetIntro(const flx::Dynamic& dialogueBox);
     void startCountdown();
     void fadeIn();

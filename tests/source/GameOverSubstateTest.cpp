@@ -65,7 +65,8 @@ TEST_F(GameOverSubstateTest, DeathCharacterAndSoundFollowThePlayerTheSettingAndS
     };
     for (const Case& c : cases) {
         GameOverSubstate::resetVariables();
-        if (c.setByScript) flx::Registry::setStatic("GameOverSubstate", "characterName", Dynamic(c.setByScript));
+        if (c.setByScript)
+            flx::Registry::setStatic("GameOverSubstate", "characterName", Dynamic(c.setByScript));
         ClientPrefs::plimsy = c.plimsy;
         PlayState::SONG = chart({section(true, {})});
         PlayState::SONG.set("player1", c.player1);
@@ -176,7 +177,8 @@ TEST_F(GameOverSubstateTest, BackLeavesForTheMenuOfTheMode) {
         EXPECT_EQ(musicData(), menuMusic.get()) << story;
         ASSERT_EQ(lua->count("onGameOverConfirm"), 1) << story;
         EXPECT_EQ(lua->args[static_cast<std::size_t>(
-                      std::find(lua->events.begin(), lua->events.end(), "onGameOverConfirm") - lua->events.begin())],
+                      std::find(lua->events.begin(), lua->events.end(), "onGameOverConfirm") -
+                      lua->events.begin())],
                   std::vector<Dynamic>{Dynamic(false)});
         flx::FlxState* next = stepUntilSwitched(ps, 3);
         if (story) {
@@ -212,7 +214,7 @@ TEST_F(GameOverSubstateTest, ScriptsGetTheirFrameEventsWhileItIsOpen) {
         EXPECT_DOUBLE_EQ(lua->args[i][0].asFloat(), 1.0 / 60);
     }
     EXPECT_EQ(frameEvents, (std::vector<std::string>{"onUpdate", "onUpdatePost", "onUpdate", "onUpdatePost",
-                                                    "onUpdate", "onUpdatePost"}));
+                                                     "onUpdate", "onUpdatePost"}));
 }
 
 TEST_F(GameOverSubstateTest, ResetVariablesRestoresTheDefaults) {

@@ -52,18 +52,20 @@ protected:
 
         // 16 frames of "firstDeath" at 24 fps: frame 12 comes after half a second.
         sheet("chars/bf", {{"idle", 2}, {"first death", 16}, {"death loop", 4}, {"death confirm", 4}});
-        write("assets/characters/bf.json",  // also the fallback of every other id
-              R"({"image":"chars/bf","scale":1,"sing_duration":4,"healthicon":"bf","position":[0,0],)"
-              R"("camera_position":[0,0],"flip_x":false,"no_antialiasing":false,"healthbar_colors":[1,2,3],)"
-              R"("animations":[)"
-              R"({"anim":"idle","name":"idle","fps":24,"loop":false,"indices":[],"offsets":[0,0]},)"
-              R"({"anim":"firstDeath","name":"first death","fps":24,"loop":false,"indices":[],"offsets":[0,0]},)"
-              R"({"anim":"deathLoop","name":"death loop","fps":24,"loop":true,"indices":[],"offsets":[0,0]},)"
-              R"({"anim":"deathConfirm","name":"death confirm","fps":24,"loop":false,"indices":[],"offsets":[0,0]}]})");
+        write(
+            "assets/characters/bf.json",  // also the fallback of every other id
+            R"({"image":"chars/bf","scale":1,"sing_duration":4,"healthicon":"bf","position":[0,0],)"
+            R"("camera_position":[0,0],"flip_x":false,"no_antialiasing":false,"healthbar_colors":[1,2,3],)"
+            R"("animations":[)"
+            R"({"anim":"idle","name":"idle","fps":24,"loop":false,"indices":[],"offsets":[0,0]},)"
+            R"({"anim":"firstDeath","name":"first death","fps":24,"loop":false,"indices":[],"offsets":[0,0]},)"
+            R"({"anim":"deathLoop","name":"death loop","fps":24,"loop":true,"indices":[],"offsets":[0,0]},)"
+            R"({"anim":"deathConfirm","name":"death confirm","fps":24,"loop":false,"indices":[],"offsets":[0,0]}]})");
         write("mods/stages/nostage.json", R"({"directory":"","defaultZoom":0.9,"isPixelStage":false})");
         // The story menu builds its characters from the default one.
-        write("assets/images/menucharacters/bf.json",
-              R"({"image": "menu_bf", "scale": 1, "position": [0, 0], "idle_anim": "i", "confirm_anim": "c"})");
+        write(
+            "assets/images/menucharacters/bf.json",
+            R"({"image": "menu_bf", "scale": 1, "position": [0, 0], "idle_anim": "i", "confirm_anim": "c"})");
         sheet("menucharacters/menu_bf", {{"i", 1}, {"c", 1}});
     }
     void TearDown() override {

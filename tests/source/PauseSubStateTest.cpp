@@ -21,8 +21,8 @@ using flx::FlxKey::UP;
 using playtest::chart;
 using playtest::section;
 
-const std::vector<std::string> kMainList = {"Resume",  "Restart Song", "Change Difficulty", "Toggle Practice Mode",
-                                            "Botplay", "Exit to menu"};
+const std::vector<std::string> kMainList = {
+    "Resume", "Restart Song", "Change Difficulty", "Toggle Practice Mode", "Botplay", "Exit to menu"};
 
 class PauseSubStateTest : public screentest::ScreenFixture {
 protected:
@@ -59,7 +59,8 @@ protected:
     void writeChart(const std::string& file, double speed) const {
         Dynamic song = chart({section(true, {})});
         song.set("speed", speed);
-        write("mods/data/test-song/" + file + ".json", flx::Json::stringify(Dynamic::record({{"song", song}})));
+        write("mods/data/test-song/" + file + ".json",
+              flx::Json::stringify(Dynamic::record({{"song", song}})));
     }
 };
 

@@ -18,8 +18,8 @@ class PlayStateEndTest : public PlayStateTest {};
 
 TEST_F(PlayStateEndTest, EveryNoteNotReachedIsCharged) {
     // At 100 BPM the hit window is 166.67 ms: notes before 9833 ms are charged.
-    start(chart({section(true, {entry({3000, 0, 0}), entry({6000, 1, 0}), entry({9800, 2, 0}),
-                                entry({9900, 3, 0})})}));
+    start(chart({section(
+        true, {entry({3000, 0, 0}), entry({6000, 1, 0}), entry({9800, 2, 0}), entry({9900, 3, 0})})}));
     runCountdown();
     ps->songLength = 10000;
     ps->health = 1;
@@ -69,7 +69,8 @@ protected:
             << R"({"defaultZoom": 0.9, "isPixelStage": false, "boyfriend": [700, 50], "girlfriend": [300, 60],
                   "opponent": [50, 40]})";
         Dynamic next = chart({section(false, {entry({500, 0, 0})})}, 150, 1, songId, stageId);
-        std::ofstream(dir / (songId + "-hard.json")) << flx::Json::stringify(Dynamic::record({{"song", next}}));
+        std::ofstream(dir / (songId + "-hard.json"))
+            << flx::Json::stringify(Dynamic::record({{"song", next}}));
         PlayState::isStoryMode = true;
         PlayState::seenCutscene = true;
         PlayState::campaignScore = 0;
@@ -78,6 +79,9 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(dir);
         std::filesystem::remove(std::filesystem::path("mods/stages") / (stageId + ".json"));
+        // Leave no mods/ folder behind for other suites (only empty folders go).
+        std::error_code ignored;
+        for (const char* folder : {"mods/stages", "mods/data", "mods"}) std::filesystem::remove(folder, ignored);
         PlayState::isStoryMode = false;
         PlayState::storyPlaylist.clear();
         PlayState::storyDifficulty = 1;

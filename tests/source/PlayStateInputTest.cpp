@@ -27,8 +27,10 @@ protected:
 TEST(PlayStateJudgement, BoundariesBelongToTheBetterRating) {
     const double w = Conductor::safeZoneOffset;
     const std::pair<double, const char*> cases[] = {
-        {0, "sick"},          {8, "sick"},          {w * 0.25, "sick"}, {w * 0.25 + 1e-9, "good"},
-        {w * 0.5, "good"},    {w * 0.5 + 1e-9, "bad"}, {w * 0.75, "bad"}, {w * 0.75 + 1e-9, "shit"},
+        {0, "sick"},        {8, "sick"},
+        {w * 0.25, "sick"}, {w * 0.25 + 1e-9, "good"},
+        {w * 0.5, "good"},  {w * 0.5 + 1e-9, "bad"},
+        {w * 0.75, "bad"},  {w * 0.75 + 1e-9, "shit"},
         {1000, "shit"},
     };
     for (const auto& [diff, rating] : cases) EXPECT_EQ(PlayState::judgement(diff), rating) << diff;
@@ -94,8 +96,8 @@ TEST_F(PlayStateInputTest, GhostTapping) {
     const GhostCase cases[] = {
         {true, -1, {flx::FlxKey::LEFT}, 0},
         {false, -1, {flx::FlxKey::LEFT}, 1},
-        {true, 2, {flx::FlxKey::LEFT, flx::FlxKey::UP}, 0},    // lane 0 visited before a note is found
-        {true, 0, {flx::FlxKey::LEFT, flx::FlxKey::UP}, 1},    // a note found: lane 2 now counts
+        {true, 2, {flx::FlxKey::LEFT, flx::FlxKey::UP}, 0},  // lane 0 visited before a note is found
+        {true, 0, {flx::FlxKey::LEFT, flx::FlxKey::UP}, 1},  // a note found: lane 2 now counts
         {false, 0, {flx::FlxKey::LEFT}, 0},
     };
     for (const auto& c : cases) {
@@ -138,7 +140,7 @@ TEST_F(PlayStateInputTest, HeldLaneTakesItsSustainPieces) {
     const int before = ps->combo;
     ps->keyShit();
     EXPECT_TRUE(piece->wasGoodHit);
-    EXPECT_EQ(ps->combo, before);  // pieces are not judged
+    EXPECT_EQ(ps->combo, before);             // pieces are not judged
     EXPECT_EQ(ps->notes->indexOf(piece), 0);  // they stay until they scroll away
 }
 
@@ -258,9 +260,9 @@ TEST_F(PlayStateInputTest, RatingAndScoreLine) {
         {350, 1, 0, 0, "Score: 350 | Misses: 0 | Rating: Perfect!! (100%)"},
         {550, 2, 0, 0, "Score: 550 | Misses: 0 | Rating: Good (78%)"},
         {-20, 0, 2, 2, "Score: -20 | Misses: 2 | Rating: You Suck! (0%)"},
-        {70, 1, 0, 0, "Score: 70 | Misses: 0 | Rating: Shit (20%)"},        // 0.2 is not above 0.2
-        {2415, 10, 0, 0, "Score: 2415 | Misses: 0 | Rating: Nice (69%)"},   // 0.69
-        {24115, 100, 0, 0, "Score: 24115 | Misses: 0 | Rating: Meh (68%)"}, // 0.689
+        {70, 1, 0, 0, "Score: 70 | Misses: 0 | Rating: Shit (20%)"},          // 0.2 is not above 0.2
+        {2415, 10, 0, 0, "Score: 2415 | Misses: 0 | Rating: Nice (69%)"},     // 0.69
+        {24115, 100, 0, 0, "Score: 24115 | Misses: 0 | Rating: Meh (68%)"},   // 0.689
         {100, 0, 0, 0, "Score: 100 | Misses: 0 | Rating: Perfect!! (100%)"},  // nothing counted, positive
     };
     for (const auto& c : cases) {
@@ -413,8 +415,8 @@ TEST_F(PlayStateInputTest, CombinedScriptAnswers) {
     };
     const Case cases[] = {
         {{}, false},
-        {{Dynamic(1), Dynamic(0)}, true},   // the second has no function: Function_Continue
-        {{Dynamic(1), Dynamic()}, false},   // absent replaces it
+        {{Dynamic(1), Dynamic(0)}, true},  // the second has no function: Function_Continue
+        {{Dynamic(1), Dynamic()}, false},  // absent replaces it
         {{Dynamic(1), Dynamic(5)}, false},
         {{Dynamic(true)}, true},
         {{Dynamic("1")}, true},

@@ -27,7 +27,8 @@ protected:
 
     void SetUp() override {
         PlayStateTest::SetUp();
-        if (!std::filesystem::exists(std::filesystem::path(QUORVEL_BINARY_DIR) / "assets/data/tutorial/tutorial.json"))
+        if (!std::filesystem::exists(std::filesystem::path(QUORVEL_BINARY_DIR) /
+                                     "assets/data/tutorial/tutorial.json"))
             GTEST_SKIP() << "no content pack in " << QUORVEL_BINARY_DIR;
         savedDir = std::filesystem::current_path();
         std::filesystem::current_path(QUORVEL_BINARY_DIR);
@@ -88,7 +89,8 @@ TEST_F(PlayStateSongPlayTest, PressingOnTimeHitsEveryNote) {
             if (n->isSustainNote) {
                 // Holds only keep a lane down: a press that finds only a
                 // piece the hold already took would count as a miss.
-                if (held[n->noteData] && n->strumTime - Conductor::songPosition < 300) want[n->noteData] = true;
+                if (held[n->noteData] && n->strumTime - Conductor::songPosition < 300)
+                    want[n->noteData] = true;
             } else if (n->strumTime <= Conductor::songPosition + 1000.0 / 60) {
                 want[n->noteData] = fresh[n->noteData] = true;
             }

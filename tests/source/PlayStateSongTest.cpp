@@ -36,7 +36,8 @@ TEST_F(PlayStateSongTest, LanesBelongToTheSideTheSectionNames) {
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(notes[i]->noteData, want[i].lane) << i;
         EXPECT_EQ(notes[i]->mustPress, want[i].mustPress) << i;
-        const double x = PlayState::STRUM_X + 50 + Note::swagWidth * want[i].lane + (want[i].mustPress ? 640 : 0);
+        const double x =
+            PlayState::STRUM_X + 50 + Note::swagWidth * want[i].lane + (want[i].mustPress ? 640 : 0);
         EXPECT_DOUBLE_EQ(notes[i]->x, x) << i;
     }
 }
@@ -77,7 +78,8 @@ TEST_F(PlayStateSongTest, NoteTypesFromTextOrTheEditorsList) {
 }
 
 TEST_F(PlayStateSongTest, NotesSortedAcrossSections) {
-    start(chart({section(true, {entry({900, 0, 0}), entry({100, 1, 0})}), section(false, {entry({500, 2, 0})})}));
+    start(chart(
+        {section(true, {entry({900, 0, 0}), entry({100, 1, 0})}), section(false, {entry({500, 2, 0})})}));
     const auto pending = ps->pendingNotes();
     ASSERT_EQ(pending.size(), 3u);
     EXPECT_LT(pending[0]->strumTime, pending[1]->strumTime);
@@ -207,7 +209,8 @@ TEST_F(PlayStateSongTest, CountdownAtOneHundredBpm) {
     PlayState::SONG = chart({section(true, {})});
     flx::FlxTransitionableState::skipNextTransOut = true;
     // Veto the build's own countdown so the recorder sees it from the start.
-    game = std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<PlayState>()); });
+    game = std::make_unique<flx::FlxGame>(1280, 720,
+                                          [] { return flx::Ref<flx::FlxState>(flx::make<PlayState>()); });
     game->step(0);
     ps = dynamic_cast<PlayState*>(flx::FlxG::state());
     ASSERT_NE(ps, nullptr);
@@ -240,10 +243,11 @@ TEST_F(PlayStateSongTest, CountdownAtOneHundredBpm) {
     for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(tickAt[i], 0.6 * double(i + 1), 0.011) << i;
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(ps->startingSong);
-    EXPECT_EQ(lua->args[std::find(lua->events.begin(), lua->events.end(), "onCountdownTick") - lua->events.begin()]
-                  .at(0)
-                  .asInt(),
-              0);
+    EXPECT_EQ(
+        lua->args[std::find(lua->events.begin(), lua->events.end(), "onCountdownTick") - lua->events.begin()]
+            .at(0)
+            .asInt(),
+        0);
 }
 
 TEST_F(PlayStateSongTest, CountdownVetoedByAScript) {
@@ -298,7 +302,8 @@ TEST(PlayStateTimeText, ShowsTheTimeLeft) {
         const char* text;
     };
     const Case cases[] = {
-        {125400, 0, "2:05"}, {9000, 0, "0:09"}, {9000, 10000, "0:00"}, {61000, 500, "1:00"}, {600000, 0, "10:00"},
+        {125400, 0, "2:05"},  {9000, 0, "0:09"},    {9000, 10000, "0:00"},
+        {61000, 500, "1:00"}, {600000, 0, "10:00"},
     };
     for (const auto& c : cases) {
         ps->songLength = c.length;

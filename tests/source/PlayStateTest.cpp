@@ -27,7 +27,8 @@ TEST(PlayStateConstruction, FieldDefaultsBeforeCreate) {
     EXPECT_TRUE(Registry::getField(self, "canPause").asBool());
     EXPECT_TRUE(Registry::getField(self, "fastCarCanDrive").asBool());
     EXPECT_FALSE(Registry::getField(self, "paused").asBool());
-    EXPECT_EQ(Registry::getField(self, "keysPressed").asString(), Dynamic::array({false, false, false, false}).asString());
+    EXPECT_EQ(Registry::getField(self, "keysPressed").asString(),
+              Dynamic::array({false, false, false, false}).asString());
     const Dynamic lines = Registry::getField(self, "dialogue");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0).asString(), "blah blah blah");
@@ -76,7 +77,8 @@ TEST(PlayStateConstruction, WritesByNameConvertToTheFieldKind) {
     for (const auto& c : cases) {
         auto ps = flx::make<PlayState>();
         Registry::setField(Dynamic(ps), c.field, c.written);
-        EXPECT_EQ(Registry::getField(Dynamic(ps), c.field), c.read) << c.field << " <- " << c.written.asString();
+        EXPECT_EQ(Registry::getField(Dynamic(ps), c.field), c.read)
+            << c.field << " <- " << c.written.asString();
     }
 }
 
@@ -139,9 +141,10 @@ TEST_F(PlayStateTest, MissingStageFileUsesTheDefaults) {
 
 TEST_F(PlayStateTest, StageChosenBySongWhenTheChartNamesNone) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Kelvash", "tolm"},          {"Tavrin Mosk", "veskBG"},    {"kresh-vollo", "veskBG"},
-        {"Zell-Ka-Prond", "quorvelBG"}, {"Zorbrand", "zorbrand"},   {"Brevlin", "drovan"},
-        {"Ostrapel", "mirrel"},       {"Something Else", "quorvelBG"},
+        {"Kelvash", "tolm"},       {"Tavrin Mosk", "veskBG"},
+        {"kresh-vollo", "veskBG"}, {"Zell-Ka-Prond", "quorvelBG"},
+        {"Zorbrand", "zorbrand"},  {"Brevlin", "drovan"},
+        {"Ostrapel", "mirrel"},    {"Something Else", "quorvelBG"},
     };
     for (const auto& [song, stage] : cases) {
         start(chart({section(false, {})}, 100, 1, song, ""));

@@ -14,26 +14,26 @@
 #include "AttachedSprite.hpp"
 #include "Boyfriend.hpp"
 #include "Character.hpp"
-#include "HealthIcon.hpp"
-#include "JambleLua.hpp"
-#include "ModchartSprite.hpp"
-#include "NoteSplash.hpp"
-#include "display/FlxBar.hpp"
-#include "display/FlxText.hpp"
-#include "sound/FlxSound.hpp"
 #include "ClientPrefs.hpp"
 #include "Conductor.hpp"
 #include "GameTestEnv.hpp"
+#include "HealthIcon.hpp"
+#include "JambleLua.hpp"
+#include "ModchartSprite.hpp"
 #include "Note.hpp"
+#include "NoteSplash.hpp"
 #include "PlayState.hpp"
 #include "StrumNote.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxGame.hpp"
 #include "core/FlxGameServices.hpp"
 #include "core/FlxTransitionableState.hpp"
+#include "display/FlxBar.hpp"
+#include "display/FlxText.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "input/InputFrontEnd.hpp"
+#include "sound/FlxSound.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
@@ -67,7 +67,9 @@ inline flx::Dynamic chart(std::vector<flx::Dynamic> sections, double bpm = 100, 
                                  {"validScore", true}});
 }
 
-inline flx::Dynamic entry(std::initializer_list<flx::Dynamic> values) { return flx::Dynamic::array(values); }
+inline flx::Dynamic entry(std::initializer_list<flx::Dynamic> values) {
+    return flx::Dynamic::array(values);
+}
 
 class PlayStateTest : public GameTestEnv {
 protected:
@@ -108,7 +110,8 @@ protected:
     void start(const flx::Dynamic& song) {
         PlayState::SONG = song;
         flx::FlxTransitionableState::skipNextTransOut = true;
-        game = std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<PlayState>()); });
+        game = std::make_unique<flx::FlxGame>(1280, 720,
+                                              [] { return flx::Ref<flx::FlxState>(flx::make<PlayState>()); });
         game->step(0);
         ps = dynamic_cast<PlayState*>(flx::FlxG::state());
         ASSERT_NE(ps, nullptr);

@@ -24,16 +24,18 @@ protected:
 
     void SetUp() override {
         ScreenFixture::SetUp();
-        sheet("pauseAlt/pauseUI", {{"bluereplay", 1}, {"yellowreplay", 1}, {"bluecancel", 1}, {"cancelyellow", 1}});
+        sheet("pauseAlt/pauseUI",
+              {{"bluereplay", 1}, {"yellowreplay", 1}, {"bluecancel", 1}, {"cancelyellow", 1}});
         sheet("pauseAlt/bfLol", {{"funnyThing", 4}});
-        flx::BitmapData::create(64, 36, 0xFF203040)->savePng((root / "mods/images/pauseAlt/pauseBG.png").string());
+        flx::BitmapData::create(64, 36, 0xFF203040)
+            ->savePng((root / "mods/images/pauseAlt/pauseBG.png").string());
         PlayState::SONG = chart({section(true, {})});
     }
     // The screen as the game's state, past its fade-in.
     void enter() {
         flx::FlxTransitionableState::skipNextTransOut = true;
-        game = std::make_unique<flx::FlxGame>(1280, 720,
-                                              [] { return flx::Ref<flx::FlxState>(flx::make<WendrelPause>()); });
+        game = std::make_unique<flx::FlxGame>(
+            1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<WendrelPause>()); });
         game->step(0);
         screen = dynamic_cast<WendrelPause*>(FlxG::state());
         ASSERT_NE(screen, nullptr);
@@ -59,7 +61,8 @@ TEST_F(WendrelPauseTest, OnEntryReplayIsHighlightedAndTheMusicStops) {
     // The character loops its animation, centred across the screen.
     flx::FlxSprite* character = nullptr;
     for (const auto& m : screen->members)
-        if (auto* s = dynamic_cast<flx::FlxSprite*>(m.get()); s && s->animation.name() == "lol") character = s;
+        if (auto* s = dynamic_cast<flx::FlxSprite*>(m.get()); s && s->animation.name() == "lol")
+            character = s;
     ASSERT_NE(character, nullptr);
     EXPECT_DOUBLE_EQ(character->x, (1280 - character->width) / 2);
     EXPECT_DOUBLE_EQ(character->y, 30);
