@@ -440,8 +440,9 @@ void JambleLua::registerFunctions() {
             flx::TweenOptions options;
             options.ease = getFlxEaseByString(text(a[4]));
             flx::Ref<JambleLua> host(self);
-            flx::Ref<PlayState> owner(state);
+            PlayState* owner = state;  // a stopped host never touches it again
             options.onComplete = [host, owner, tag](flx::FlxTween*) {
+                if (host->closed) return;
                 host->call("onTweenCompleted", {Dynamic(tag)});
                 owner->modchartTweens.erase(tag);
             };
@@ -474,8 +475,9 @@ void JambleLua::registerFunctions() {
         flx::TweenOptions options;
         options.ease = getFlxEaseByString(text(a[4]));
         flx::Ref<JambleLua> host(self);
-        flx::Ref<PlayState> owner(state);
+        PlayState* owner = state;  // a stopped host never touches it again
         options.onComplete = [host, owner, tag](flx::FlxTween*) {
+            if (host->closed) return;
             owner->modchartTweens.erase(tag);
             host->call("onTweenCompleted", {Dynamic(tag)});
         };
@@ -493,12 +495,13 @@ void JambleLua::registerFunctions() {
         self->cancelTimer(tag);
         if (!state) return Dynamic();
         flx::Ref<JambleLua> host(self);
-        flx::Ref<PlayState> owner(state);
+        PlayState* owner = state;  // a stopped host never touches it again
         auto timer = flx::make<flx::FlxTimer>();
         timer->start(
             num(a[1], 1),
             [host, owner, tag](flx::FlxTimer* t) {
                 flx::Ref<flx::FlxTimer> keep(t);
+                if (host->closed) return;
                 if (t->loops > 0 && t->elapsedLoops() >= t->loops) owner->modchartTimers.erase(tag);
                 host->call("onTimerCompleted", {Dynamic(tag), Dynamic(t->loops), Dynamic(t->loops - t->elapsedLoops())});
             },

@@ -6,6 +6,7 @@
 #include "assets/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "core/Registry.hpp"
+#include "core/Trace.hpp"
 
 std::optional<std::string> StageData::forceNextDirectory;
 
@@ -45,7 +46,15 @@ void StageData::loadDirectory(const ChartSong& song) {
     else
         stage = "stage";
 
-    const flx::Dynamic directory = getStageFile(stage).get("directory");
+    // Without a readable stage file the song still plays, from the shared folder.
+    flx::Dynamic directory;
+    try {
+        directory = getStageFile(stage).get("directory");
+    } catch (const flx::AssetError& e) {
+        FLX_TRACE(e.what() << "; using the shared folder");
+    } catch (const flx::JsonError& e) {
+        FLX_TRACE(e.what() << "; using the shared folder");
+    }
     forceNextDirectory = directory.isNull() ? std::nullopt : std::optional<std::string>(directory.asString());
 }
 

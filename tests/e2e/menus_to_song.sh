@@ -58,7 +58,11 @@ shot() {
   [ "${colours:-0}" -ge 3 ] || fail "the $1 screen is blank ($colours colours)"
 }
 
-sleep 3       # start-up, the prologue's hand-back and the fade into the title
+sleep 3       # start-up, then the prologue
+if [ -f "assets/videos/Week 1 Prologue GAME.mp4" ]; then
+  key Return  # skips the prologue video
+  sleep 2     # the fade into the title
+fi
 key Return    # skips the intro: the title art shows after a white flash
 shot title 5
 key Return    # accepts: 1 s, then the fade to the main menu

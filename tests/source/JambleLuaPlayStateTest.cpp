@@ -175,6 +175,16 @@ TEST_F(JambleLuaPlayStateTest, TweensByTagCompleteOnceAndReplaceEachOther) {
     EXPECT_EQ(lua->call("report", {}), Dynamic("move;"));
     EXPECT_EQ(ps->modchartTweens.count("move"), 0u);
 
+    // A colour tween on something that is not a sprite still completes.
+    script("function onCreate() doTweenColor('tint', 'camGame', 'FF0000', 0.2, 'linear') end\n"
+           "function onTweenCompleted(tag) seenTint = tag end\n"
+           "function report() return seenTint end\n");
+    auto tinter = ps->luaArray.back();
+    ASSERT_TRUE(ps->modchartTweens.count("tint"));
+    for (int i = 0; i < 10; ++i) step(0.05);
+    EXPECT_EQ(tinter->call("report", {}), Dynamic("tint"));
+    EXPECT_EQ(ps->modchartTweens.count("tint"), 0u);
+
     // An unknown object starts nothing.
     script("function onCreate() luaDebugMode = true doTweenAlpha('a', 'nothingHere', 0, 1, '') end\n");
     EXPECT_EQ(ps->modchartTweens.count("a"), 0u);

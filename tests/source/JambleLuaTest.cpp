@@ -307,6 +307,30 @@ TEST_F(JambleLuaTest, GlobalsAtLoad) {
     EXPECT_EQ(lua->call("check", {}), Dynamic("falsetrue|number|function|function"));
 }
 
+TEST_F(JambleLuaTest, EveryScriptFunctionIsRegistered) {
+    auto lua = load("function kind(name) return type(_G[name]) end\n");
+    const char* names[] = {
+        "getProperty", "setProperty", "getPropertyFromGroup", "setPropertyFromGroup", "removeFromGroup",
+        "getPropertyFromClass", "setPropertyFromClass", "accessPropertyFirst", "accessPropertyFromGroupFirst",
+        "accessProperty", "accessPropertyFromGroup", "getAccessedPropertyValue", "setAccessedPropertyValue",
+        "getAccessedPropertyValueFromGroup", "setAccessedPropertyValueFromGroup", "doTweenX", "doTweenY",
+        "doTweenAlpha", "doTweenZoom", "doTweenColor", "cancelTween", "runTimer", "cancelTimer", "addScore",
+        "addMisses", "addHits", "setScore", "setMisses", "setHits", "getColorFromHex", "keyJustPressed",
+        "keyPressed", "keyReleased", "addCharacterToList", "triggerEvent", "playSound", "startCountdown",
+        "getSongPosition", "getCharacterX", "setCharacterX", "getCharacterY", "setCharacterY", "cameraSetTarget",
+        "setRatingPercent", "setRatingString", "getMouseX", "getMouseY", "characterPlayAnim", "characterDance",
+        "makeLuaSprite", "luaSpriteMakeGraphic", "makeAnimatedLuaSprite", "luaSpriteAddAnimationByPrefix",
+        "luaSpriteAddAnimationByIndices", "luaSpritePlayAnimation", "setLuaSpriteScrollFactor", "addLuaSprite",
+        "scaleLuaSprite", "removeLuaSprite", "getPropertyLuaSprite", "setPropertyLuaSprite", "setLuaSpriteCamera",
+        "startDialogue", "startVideo", "musicFadeIn", "musicFadeOut", "debugPrint", "close"};
+    EXPECT_EQ(std::size(names), 68u);
+    for (const char* n : names) EXPECT_EQ(lua->call("kind", {Dynamic(n)}), Dynamic("function")) << n;
+    // Without a play state the functions do nothing rather than fail.
+    auto safe = load("function onCreate() setProperty('health', 1) makeLuaSprite('s', '', 0, 0) runTimer('t') "
+                     "addScore(3) ok = getProperty('health') == nil end\n", "noplay.lua");
+    EXPECT_TRUE(safe->getBool("ok"));
+}
+
 // ---- the sandbox ----
 
 TEST_F(JambleLuaTest, SandboxTakesAwayWhatOpensTheMachine) {

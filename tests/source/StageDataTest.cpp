@@ -64,6 +64,12 @@ TEST_F(StageDataTest, MissingOrMalformedStageFilesAreErrorsNamingTheFile) {
         EXPECT_EQ(e.source(), "mods/stages/broken.json");
         EXPECT_EQ(e.line(), 2);
     }
+    // A chart whose stage file is missing or broken still loads, from the shared folder.
+    for (const char* chart : {R"({"stage": "nowhere"})", R"({"stage": "broken"})"}) {
+        StageData::forceNextDirectory = "stale";
+        EXPECT_NO_THROW(StageData::loadDirectory(flx::Json::parse(chart))) << chart;
+        EXPECT_FALSE(StageData::forceNextDirectory.has_value()) << chart;
+    }
 }
 
 TEST_F(StageDataTest, StageIdsThatLeaveTheStagesFolderAreRefused) {
