@@ -8,6 +8,7 @@
 #include "CoolUtil.hpp"
 #include "DiscordClient.hpp"
 #include "FreeplayState.hpp"
+#include "OptionsState.hpp"
 #include "Paths.hpp"
 #include "StoryMenuState.hpp"
 #include "TitleState.hpp"
@@ -23,10 +24,6 @@
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxEase.hpp"
 #include "tween/FlxTween.hpp"
-#if __has_include("OptionsState.hpp")
-#include "OptionsState.hpp"
-#define QUORVEL_HAVE_OPTIONS 1
-#endif
 
 int MainMenuState::curSelected = 0;
 std::string MainMenuState::trelkEngineVersion = "0.4";
@@ -191,12 +188,7 @@ void MainMenuState::goTo(const std::string& item) {
     } else if (item == "freeplay") {
         MusicBeatState::switchState(flx::make<FreeplayState>());
     } else if (item == "options") {
-#ifdef QUORVEL_HAVE_OPTIONS
         MusicBeatState::switchState(flx::make<OptionsState>());
-#else
-        FLX_TRACE("The options menu is not built yet");
-        selectedSomethin = false;
-#endif
     }
 }
 
