@@ -15,6 +15,7 @@
 #include "ClientPrefs.hpp"
 #include "Conductor.hpp"
 #include "CoolUtil.hpp"
+#include "DialogueBox.hpp"
 #include "DialogueBoxTrelk.hpp"
 #include "DiscordClient.hpp"
 #include "FlxVideo.hpp"
@@ -34,7 +35,10 @@
 #include "StageData.hpp"
 #include "StoryMenuState.hpp"
 #include "StrumNote.hpp"
+#include "VeskEndStateNew.hpp"
+#include "QuorvelEndState.hpp"
 #include "WeekData.hpp"
+#include "WendrelPause.hpp"
 #include "WiggleEffect.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
@@ -683,21 +687,146 @@ void PlayState::startCharacterPos(Character* ch, bool gfCheck) {
     ch->y += ch->positionArray.size() > 1 ? ch->positionArray[1] : 0;
 }
 
-// Intros: the cut-scene and dialogue work replaces these; until then every
-// intro goes straight to the countdown.
+// Intros: each sets inCutscene and ends in startCountdown (directly or
+// through the fade-in).
 void PlayState::videoIntro(const std::string& name) {
-    FLX_TRACE("Video intro skipped: " << name);
-    startCountdown();
+    std::string file;
+    const std::string rel = "videos/" + name + ".mp4";
+    if (flx::AssetPath::isSafe(rel) && std::filesystem::exists("mods/" + rel)) {
+        file = "mods/" + rel;
+    } else {
+        try {
+            const std::string p = Paths::video(name);
+            if (!p.empty() && std::filesystem::exists(p)) file = p;
+        } catch (const std::exception& e) {
+            FLX_TRACE(e.what());
+        }
+    }
+    if (file.empty()) {
+        fadeIn();
+        return;
+    }
+    inCutscene = true;
+    auto backdrop = flx::make<flx::FlxSprite>(-FlxG::width, -FlxG::height);
+    backdrop->makeGraphic(FlxG::width * 3, FlxG::height * 3, flx::FlxColors::BLACK);
+    backdrop->scrollFactor.set(0, 0);
+    add(backdrop);
+    videoCurrentlyPlaying = flx::make<FlxVideo>(file);
+    isVideoCurrentlyPlaying = true;
+    videoCurrentlyPlaying->finishCallback = [this, backdrop] {
+        remove(Ref<flx::FlxBasic>(backdrop));
+        fadeIn();
+        isVideoCurrentlyPlaying = false;
+    };
 }
-void PlayState::startDialogue(const Dynamic&, const std::optional<std::string>&) {
-    startCountdown();
-}
-void PlayState::lannetIntro(const Dynamic&) {
-    startCountdown();
-}
+
 void PlayState::fadeIn() {
-    startCountdown();
+    inCutscene = true;
+    const double zoom = camGame ? camGame->zoom : 1;
+    auto blackScreen = flx::make<flx::FlxSprite>(-FlxG::width * zoom, -FlxG::height * zoom);
+    blackScreen->makeGraphic(FlxG::width * 3, FlxG::height * 3, flx::FlxColors::BLACK);
+    if (camHUD) blackScreen->cameras = {camHUD};
+    add(blackScreen);
+    flx::make<flx::FlxTimer>()->start(2, [this, blackScreen](flx::FlxTimer*) {
+        flx::TweenOptions opts;
+        opts.ease = flx::FlxEase::circOut;
+        opts.onComplete = [this](flx::FlxTween*) { startCountdown(); };
+        flx::FlxTween::tween(Ref<Object>(blackScreen), {{"alpha", 0}}, 1, opts);
+    });
 }
+
+void PlayState::startDialogue(const Dynamic& dialogueFile, const std::optional<std::string>& song) {
+    // No file, or one without lines, goes straight to the countdown.
+    const Dynamic lines = dialogueFile.isRecord() ? dialogueFile.get("dialogue") : Dynamic();
+    if (!lines.isArray() || lines.size() < 1) {
+        startCountdown();
+        return;
+    }
+    inCutscene = true;
+    CoolUtil::precacheSound("dialogue");
+    CoolUtil::precacheSound("dialogueClose");
+    auto box = flx::make<DialogueBoxTrelk>(dialogueFile, song);
+    box->scrollFactor.set(0, 0);
+    box->finishThing = [this] { startCountdown(); };
+    box->nextDialogueThing = [this] { startNextDialogue(); };
+    if (camHUD) box->cameras = {camHUD};
+    add(box);
+}
+
+void PlayState::lannetIntro(const Dynamic& dialogueBox) {
+    inCutscene = true;
+    Ref<DialogueBox> box(dynamic_cast<DialogueBox*>(dialogueBox.asObject()));
+
+    auto blackScreen = flx::make<flx::FlxSprite>(-100, -100);
+    blackScreen->makeGraphic(FlxG::width * 2, FlxG::height * 2, flx::FlxColors::BLACK);
+    blackScreen->scrollFactor.set(0, 0);
+    add(blackScreen);
+
+    auto red = flx::make<flx::FlxSprite>(-100, -100);
+    red->makeGraphic(FlxG::width * 2, FlxG::height * 2, 0xFFFF1B31u);
+    red->scrollFactor.set(0, 0);
+
+    auto senpaiEvil = flx::make<flx::FlxSprite>();
+    if (auto atlas = Paths::getSparrowAtlas("zembo/plenkoCrazy")) senpaiEvil->setFrames(atlas);
+    senpaiEvil->animation.addByPrefix("idle", "Plenko Pre Explosion", 24, false);
+    senpaiEvil->setGraphicSize(static_cast<int>(senpaiEvil->width * 6));
+    senpaiEvil->scrollFactor.set(0, 0);
+    senpaiEvil->updateHitbox();
+    senpaiEvil->screenCenter();
+    senpaiEvil->x += 300;
+
+    const std::string songId = Paths::formatToSongPath(songName());
+    if (songId == "sorrath" || songId == "spindrel") remove(Ref<flx::FlxBasic>(blackScreen));
+    if (songId == "spindrel") {
+        add(red);
+        if (camHUD) camHUD->visible = false;
+    }
+
+    flx::make<flx::FlxTimer>()->start(0.3, [this, box, blackScreen, red, senpaiEvil, songId](flx::FlxTimer* tmr) {
+        blackScreen->alpha -= 0.15;
+        if (blackScreen->alpha > 0) {
+            tmr->reset(0.3);
+            return;
+        }
+        if (box) {
+            if (songId == "spindrel") {
+                add(senpaiEvil);
+                senpaiEvil->alpha = 0;
+                flx::make<flx::FlxTimer>()->start(0.3, [this, box, red, senpaiEvil](flx::FlxTimer* swag) {
+                    senpaiEvil->alpha += 0.15;
+                    if (senpaiEvil->alpha < 1) {
+                        swag->reset(0.3);
+                        return;
+                    }
+                    senpaiEvil->animation.play("idle");
+                    if (FlxG::sound) {
+                        FlxG::sound->play(Paths::sound("Plenko_Dies"), 1, false, true,
+                                          [this, box, red, senpaiEvil] {
+                                              remove(Ref<flx::FlxBasic>(senpaiEvil));
+                                              remove(Ref<flx::FlxBasic>(red));
+                                              if (!camGame) return;
+                                              camGame->fade(flx::FlxColors::WHITE, 0.01, true,
+                                                            [this, box] {
+                                                                add(box);
+                                                                if (camHUD) camHUD->visible = true;
+                                                            },
+                                                            true);
+                                          });
+                    }
+                    flx::make<flx::FlxTimer>()->start(3.2, [this](flx::FlxTimer*) {
+                        if (camGame) camGame->fade(flx::FlxColors::WHITE, 1.6, false);
+                    });
+                });
+            } else {
+                add(box);
+            }
+        } else {
+            startCountdown();
+        }
+        remove(Ref<flx::FlxBasic>(blackScreen));
+    });
+}
+
 void PlayState::startNextDialogue() {
     ++dialogueCount;
     callOnLuas("onNextDialogue", {Dynamic(dialogueCount)});
@@ -1247,15 +1376,17 @@ void PlayState::update(double elapsed) {
             persistentUpdate = false;
             persistentDraw = true;
             paused = true;
-            // The rare alternative pause screen comes with the pause work; the
-            // draw is kept so the random sequence stays the same.
-            if (FlxG::random.float_(0, 100) < 0.1) cancelFadeTween();
-            if (auto* m = music()) {
-                m->pause();
-                if (vocals) vocals->pause();
+            if (FlxG::random.float_(0, 100) < 0.1) {
+                cancelFadeTween();
+                MusicBeatState::switchState(flx::make<WendrelPause>());
+            } else {
+                if (auto* m = music()) {
+                    m->pause();
+                    if (vocals) vocals->pause();
+                }
+                const flx::FlxPoint at = boyfriend ? boyfriend->getScreenPosition() : flx::FlxPoint{};
+                openSubState(flx::make<PauseSubState>(at.x, at.y));
             }
-            const flx::FlxPoint at = boyfriend ? boyfriend->getScreenPosition() : flx::FlxPoint{};
-            openSubState(flx::make<PauseSubState>(at.x, at.y));
             DiscordClient::changePresence(detailsPausedText, presenceState, iconKey);
         }
     }
@@ -1547,7 +1678,7 @@ bool PlayState::doDeathCheck() {
     const flx::FlxPoint at = boyfriend ? boyfriend->getScreenPosition() : flx::FlxPoint{};
     const double camX = camFollowPos ? camFollowPos->x : 0;
     const double camY = camFollowPos ? camFollowPos->y : 0;
-    openSubState(flx::make<GameOverSubstate>(at.x, at.y, camX, camY));
+    openSubState(flx::make<GameOverSubstate>(at.x, at.y, camX, camY, this));
     DiscordClient::changePresence("Game Over - " + detailsText, songName() + " (" + storyDifficultyText + ")",
                                   iconP2 ? iconP2->getCharacter() : std::string());
     isDead = true;
@@ -1708,7 +1839,6 @@ void PlayState::endSong() {
     campaignMisses += songMisses;
     if (!storyPlaylist.empty()) storyPlaylist.erase(storyPlaylist.begin());
     if (storyPlaylist.empty()) {
-        // The end-of-week states come with the video work; the week still counts.
         if (storyWeek >= 0 && storyWeek < static_cast<int>(WeekData::weeksList.size()))
             StoryMenuState::weekCompleted[WeekData::weeksList[static_cast<std::size_t>(storyWeek)]] = true;
         if (SONG.get("validScore").asBool())
@@ -1718,12 +1848,38 @@ void PlayState::endSong() {
             FlxG::save->data.set("weekCompleted", flx::toDynamic(StoryMenuState::weekCompleted));
             FlxG::save->flush();
         }
-        backToMenu();
+        usedPractice = false;
+        changedDifficulty = false;
+        cpuControlled = false;
+        // The week-done flags are flushed at once: a crash or a later exit must
+        // not lose them.
+        auto markWeekDone = [](const char* key) {
+            if (!FlxG::save) return;
+            FlxG::save->data.set(key, true);
+            FlxG::save->flush();
+        };
+        const std::string last = lower(songName());
+        if (last == "zell-ka-prond") {
+            markWeekDone("quorvelWeekDone");
+            MusicBeatState::switchState(flx::make<QuorvelEndState>());
+        } else if (last == "pell-hadrow") {
+            finishTimer = flx::make<flx::FlxTimer>();
+            finishTimer->start(0.2, [markWeekDone](flx::FlxTimer*) {
+                markWeekDone("veskWeekDone");
+                FLX_TRACE("i hate trelk engine");
+                FlxG::switchState(flx::make<VeskEndStateNew>());
+            });
+        } else {
+            // Any other week ends in the story menu rather than leaving the
+            // player on a finished song.
+            backToMenu();
+        }
         return;
     }
     Dynamic row = CoolUtil::difficultyStuff.at(storyDifficulty);
     const std::string suffix = row.isArray() ? row.at(1).asString() : std::string("null");
     const std::string next = storyPlaylist.front();
+    const std::string endedSong = songName();
     FLX_TRACE("LOADING NEXT SONG");
     FLX_TRACE(Paths::formatToSongPath(next) << suffix);
     // A missing or broken chart for the next song ends the week with a clear
@@ -1745,9 +1901,27 @@ void PlayState::endSong() {
     prevCamFollowPos = camFollowPos;
     SONG = nextSong;
     if (auto* m = music()) m->stop();
-    cancelFadeTween();
-    MusicBeatState::switchState(LoadingState::getNextState(flx::make<PlayState>(), false));
+    auto goOn = [] {
+        if (auto* m = music()) {
+            if (m->fadeTween) m->fadeTween->cancel();
+            m->fadeTween = nullptr;
+        }
+        MusicBeatState::switchState(LoadingState::getNextState(flx::make<PlayState>(), false));
+    };
+    if (Paths::formatToSongPath(endedSong) == "tashpol") {
+        const double zoom = camGame ? camGame->zoom : 1;
+        auto blackShit = flx::make<flx::FlxSprite>(-FlxG::width * zoom, -FlxG::height * zoom);
+        blackShit->makeGraphic(FlxG::width * 3, FlxG::height * 3, flx::FlxColors::BLACK);
+        blackShit->scrollFactor.set(0, 0);
+        add(blackShit);
+        if (camHUD) camHUD->visible = false;
+        if (FlxG::sound) FlxG::sound->play(Paths::sound("Lights_Shut_off"), 1);
+        flx::make<flx::FlxTimer>()->start(1.5, [goOn](flx::FlxTimer*) { goOn(); });
+    } else {
+        goOn();
+    }
 }
+
 
 // ---------------------------------------------------------------------------
 // Input and judgement
@@ -2133,6 +2307,8 @@ void PlayState::resetVorrelKill() {}
 // Scripts, teardown
 // ---------------------------------------------------------------------------
 void PlayState::destroy() {
+    // A video still playing must never call back into a dead state.
+    if (videoCurrentlyPlaying) videoCurrentlyPlaying->destroy();
     preventLuaRemove = true;
     const std::size_t count = luaArray.size();
     for (std::size_t i = 0; i < count && i < luaArray.size(); ++i) {

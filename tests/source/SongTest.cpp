@@ -120,12 +120,14 @@ TEST_F(SongTest, EventsLeaveTheNextStageFolderAndOtherChartsSetIt) {
 }
 
 TEST_F(SongTest, StageFallbackOfTheFolderLookup) {
-    // No "stage": the song's table; an empty "stage": stages/.json, which is missing.
+    // No "stage": the song's table; an empty "stage": stages/.json, which is
+    // missing, so the song loads from the shared folder.
     write("assets/data/pollwick-nice/pollwick-nice.json", chart("Pollwick Nice"));
     Song::loadFromJson("pollwick-nice", std::string("pollwick-nice"));
     EXPECT_EQ(StageData::forceNextDirectory, "week3");
     write("assets/data/zell/zell.json", chart("Zell", R"(, "stage": "")"));
-    EXPECT_THROW(Song::loadFromJson("zell", std::string("zell")), flx::AssetError);
+    EXPECT_NO_THROW(Song::loadFromJson("zell", std::string("zell")));
+    EXPECT_FALSE(StageData::forceNextDirectory.has_value());
 }
 
 TEST_F(SongTest, NoteEntries) {
