@@ -53,7 +53,7 @@ std::string lower(std::string s) {
 
 Dynamic objectValue(flx::Object* o) { return Dynamic(o); }
 
-// A group: a Flixel typed group (any member type).
+// A group: a typed group of the framework (any member type).
 bool isGroup(const Dynamic& v) {
     flx::Object* o = v.asObject();
     return o && dynamic_cast<flx::Indexable*>(o) && dynamic_cast<flx::FlxBasic*>(o);

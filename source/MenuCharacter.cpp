@@ -51,26 +51,26 @@ void MenuCharacter::changeCharacter(const std::optional<std::string>& requested)
     }
 
     const std::string path = characterFile(name);
-    const MenuCharacterSpec spec = readCharacterFile(path);
+    const MenuCharacterSpec charFile = readCharacterFile(path);
 
-    const std::string image = spec.get("image").str();
+    const std::string image = charFile.get("image").str();
     if (!image.empty() && flx::AssetPath::isSafe("menucharacters/" + image))
         setFrames(Paths::getSparrowAtlas("menucharacters/" + image));
     else
         FLX_TRACE("Menu character file " << path << " names no usable image");
 
     // A file without a prefix gets no such animation rather than every frame.
-    const flx::Dynamic idle = spec.get("idle_anim"), confirm = spec.get("confirm_anim");
+    const flx::Dynamic idle = charFile.get("idle_anim"), confirm = charFile.get("confirm_anim");
     if (idle.isString()) animation.addByPrefix("idle", idle.str(), 24, true);
     if (confirm.isString()) animation.addByPrefix("confirm", confirm.str(), 24, false);
 
     // An incomplete file keeps the neutral scale and offset.
-    const flx::Dynamic s = spec.get("scale");
+    const flx::Dynamic s = charFile.get("scale");
     if (s.isNumber() && s.asFloat() != 1) {
         scale.set(s.asFloat(), s.asFloat());
         updateHitbox();
     }
-    const flx::Dynamic pos = spec.get("position");
+    const flx::Dynamic pos = charFile.get("position");
     const double ox = pos.isArray() && pos.size() > 0 ? pos.at(0).asFloat() : 0;
     const double oy = pos.isArray() && pos.size() > 1 ? pos.at(1).asFloat() : 0;
     offset.set(ox, oy);

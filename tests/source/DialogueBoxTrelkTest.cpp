@@ -49,9 +49,9 @@ protected:
         return Dynamic::record({{"dialogue", Dynamic(lines)}});
     }
 
-    flx::Ref<DialogueBoxTrelk> open(const Dynamic& spec,
+    flx::Ref<DialogueBoxTrelk> open(const Dynamic& dialogueFile,
                                     const std::optional<std::string>& music = std::nullopt) {
-        auto box = flx::make<DialogueBoxTrelk>(spec, music);
+        auto box = flx::make<DialogueBoxTrelk>(dialogueFile, music);
         box->finishThing = [this] { ++finished; };
         box->nextDialogueThing = [this] { ++nextLines; };
         scene->add(box);
@@ -297,7 +297,7 @@ TEST_F(DialogueBoxTrelkTest, EntriesThatAreNotLinesAreSkipped) {
 TEST_F(DialogueBoxTrelkTest, ADialogueWithNothingToShowClosesByItself) {
     struct Case {
         const char* name;
-        Dynamic spec;
+        Dynamic dialogueFile;
     } cases[] = {{"nulls", dialogue({Dynamic(), Dynamic()})},
                  {"empty list", dialogue({})},
                  {"no list", Dynamic::record()},
@@ -305,7 +305,7 @@ TEST_F(DialogueBoxTrelkTest, ADialogueWithNothingToShowClosesByItself) {
                  {"trailing nulls", dialogue({line("left", R"(,"speed":0)"), Dynamic()})}};
     for (const auto& c : cases) {
         finished = 0;
-        auto box = open(c.spec);
+        auto box = open(c.dialogueFile);
         if (std::string(c.name) == "trailing nulls") {
             EXPECT_FALSE(box->dialogueEnded);
             press();
@@ -337,8 +337,8 @@ TEST_F(DialogueBoxTrelkTest, PortraitFilesWithoutPositionOrOffsets) {
 
 TEST_F(DialogueBoxTrelkTest, ParseDialogueReadsTheFileOrNamesIt) {
     write("data/song/dialogue.json", R"({"dialogue":[{"portrait":"left","text":"hello"}]})");
-    const Dynamic spec = DialogueBoxTrelk::parseDialogue("data/song/dialogue.json");
-    EXPECT_EQ(spec.get("dialogue").at(0).get("text"), Dynamic("hello"));
+    const Dynamic dialogueFile = DialogueBoxTrelk::parseDialogue("data/song/dialogue.json");
+    EXPECT_EQ(dialogueFile.get("dialogue").at(0).get("text"), Dynamic("hello"));
 
     write("data/song/broken.json", "{\"dialogue\": [\n}");
     try {
