@@ -73,18 +73,5 @@ FLX_CLASS(CustomFadeTransition, MusicBeatSubstate) {
     field("isTransIn", &CustomFadeTransition::isTransIn);
     field("transBlack", &CustomFadeTransition::transBlack);
     field("transGradient", &CustomFadeTransition::transGradient);
-    staticField(
-        "finishCallback",
-        [] { return CustomFadeTransition::finishCallback ? flx::Dynamic::function([](const std::vector<flx::Dynamic>&) {
-                                                               if (CustomFadeTransition::finishCallback)
-                                                                   CustomFadeTransition::finishCallback();
-                                                               return flx::Dynamic();
-                                                           })
-                                                         : flx::Dynamic(); },
-        [](const flx::Dynamic& f) {
-            if (f.isFunction())
-                CustomFadeTransition::finishCallback = [f] { f.call(); };
-            else
-                CustomFadeTransition::finishCallback = nullptr;
-        });
+    staticField("finishCallback", &CustomFadeTransition::finishCallback);
 }

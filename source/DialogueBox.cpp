@@ -256,20 +256,6 @@ void DialogueBox::destroy() {
     flx::FlxTypedSpriteGroup<flx::FlxSprite>::destroy();
 }
 
-namespace {
-flx::Dynamic callbackValue(const std::function<void()>& fn) {
-    if (!fn) return {};
-    return flx::Dynamic::function([fn](const std::vector<flx::Dynamic>&) {
-        fn();
-        return flx::Dynamic();
-    });
-}
-std::function<void()> callbackFrom(const flx::Dynamic& v) {
-    if (!v.isFunction()) return nullptr;
-    return [v] { v.call(); };
-}
-}  // namespace
-
 FLX_CLASS(DialogueBox, flx::FlxSpriteGroupBase) {
     field("box", &DialogueBox::box);
     field("curCharacter", &DialogueBox::curCharacter);
@@ -277,12 +263,8 @@ FLX_CLASS(DialogueBox, flx::FlxSpriteGroupBase) {
     field("dialogueList", &DialogueBox::dialogueList);
     field("swagDialogue", &DialogueBox::swagDialogue);
     field("dropText", &DialogueBox::dropText);
-    field(
-        "finishThing", [](const DialogueBox& b) { return callbackValue(b.finishThing); },
-        [](DialogueBox& b, flx::Dynamic v) { b.finishThing = callbackFrom(v); });
-    field(
-        "nextDialogueThing", [](const DialogueBox& b) { return callbackValue(b.nextDialogueThing); },
-        [](DialogueBox& b, flx::Dynamic v) { b.nextDialogueThing = callbackFrom(v); });
+    field("finishThing", &DialogueBox::finishThing);
+    field("nextDialogueThing", &DialogueBox::nextDialogueThing);
     field("portraitLeft", &DialogueBox::portraitLeft);
     field("portraitRight", &DialogueBox::portraitRight);
     field("handSelect", &DialogueBox::handSelect);

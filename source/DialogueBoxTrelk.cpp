@@ -351,21 +351,6 @@ flx::Dynamic DialogueBoxTrelk::parseDialogue(const std::string& path) {
     return flx::Json::parse(*content, path);
 }
 
-namespace {
-// Callbacks by name: a function value in, a callable value out.
-flx::Dynamic callbackValue(const std::function<void()>& fn) {
-    if (!fn) return {};
-    return flx::Dynamic::function([fn](const std::vector<flx::Dynamic>&) {
-        fn();
-        return flx::Dynamic();
-    });
-}
-std::function<void()> callbackFrom(const flx::Dynamic& v) {
-    if (!v.isFunction()) return nullptr;
-    return [v] { v.call(); };
-}
-}  // namespace
-
 FLX_CLASS(DialogueBoxTrelk, flx::FlxSpriteGroupBase) {
     staticField("LEFT_CHAR_X", &DialogueBoxTrelk::LEFT_CHAR_X);
     staticField("RIGHT_CHAR_X", &DialogueBoxTrelk::RIGHT_CHAR_X);
@@ -373,12 +358,8 @@ FLX_CLASS(DialogueBoxTrelk, flx::FlxSpriteGroupBase) {
     staticField("DEFAULT_TEXT_X", &DialogueBoxTrelk::DEFAULT_TEXT_X);
     staticField("DEFAULT_TEXT_Y", &DialogueBoxTrelk::DEFAULT_TEXT_Y);
     field("dialogueList", &DialogueBoxTrelk::dialogueList);
-    field(
-        "finishThing", [](const DialogueBoxTrelk& b) { return callbackValue(b.finishThing); },
-        [](DialogueBoxTrelk& b, flx::Dynamic v) { b.finishThing = callbackFrom(v); });
-    field(
-        "nextDialogueThing", [](const DialogueBoxTrelk& b) { return callbackValue(b.nextDialogueThing); },
-        [](DialogueBoxTrelk& b, flx::Dynamic v) { b.nextDialogueThing = callbackFrom(v); });
+    field("finishThing", &DialogueBoxTrelk::finishThing);
+    field("nextDialogueThing", &DialogueBoxTrelk::nextDialogueThing);
     field("bgFade", &DialogueBoxTrelk::bgFade);
     field("box", &DialogueBoxTrelk::box);
     field("textToType", &DialogueBoxTrelk::textToType);

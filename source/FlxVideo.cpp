@@ -168,9 +168,7 @@ void FlxVideo::onFocusLost() {
 }
 
 FLX_CLASS(FlxVideo, flx::FlxBasic) {
-    field(
-        "finishCallback", [](FlxVideo& v) { return videoCallbackToDynamic(v.finishCallback); },
-        [](FlxVideo& v, const flx::Dynamic& f) { v.finishCallback = videoCallbackFromDynamic(f); });
+    field("finishCallback", &FlxVideo::finishCallback);
     staticField("vlcBitmap", &FlxVideo::vlcBitmap);
     staticMethod("checkFile", &FlxVideo::checkFile);
     method("skipVideo", &FlxVideo::skipVideo);

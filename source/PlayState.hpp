@@ -319,12 +319,23 @@ public:
     std::vector<flx::Ref<Note>> pendingNotes() const;
     void setPendingNotes(const std::vector<flx::Ref<Note>>& list);
 
+    // Stage work: the layers built in code, the pollwick event lights, the
+    // per-beat passages (before and after the characters dance), the per-frame
+    // passage, and the three songs' effects at their steps.
+    void buildStage();
+    void buildPollwickEventLights();
+    void stageBeatBefore();
+    void stageBeatAfter();
+    void stageUpdate(double elapsed);
+    void songTimedEffects();
+
     // Drift (ms) above which stepHit resynchronises the vocals with the music.
     static constexpr double RESYNC_THRESHOLD = 20;
 
 private:
     int countdownCounter_ = 0;
     bool dialogueBoxMade_ = false;
-    double tickBase_ = 0;  // ms of game time, for the frame-time clock
+    double tickBase_ = 0;
+    double lastElapsed_ = 0;  // the frame's seconds, for the car's speed  // ms of game time, for the frame-time clock
     int tickCount() const;
 };

@@ -189,6 +189,23 @@ struct DynamicConv<std::vector<E>, std::enable_if_t<!std::is_same_v<E, bool>>> {
         return out;
     }
 };
+// A callback without arguments: a callable value by name; writing any function
+// value sets it, anything else clears it.
+template <>
+struct DynamicConv<std::function<void()>> {
+    static Dynamic to(const std::function<void()>& fn) {
+        if (!fn) return {};
+        return Dynamic::function([fn](const std::vector<Dynamic>&) {
+            fn();
+            return Dynamic();
+        });
+    }
+    static std::function<void()> from(const Dynamic& d) {
+        if (!d.isFunction()) return nullptr;
+        return [d] { d.call(); };
+    }
+};
+
 // An optional list: null both ways when absent.
 template <class E>
 struct DynamicConv<std::optional<std::vector<E>>> {

@@ -15,18 +15,6 @@ std::function<std::int64_t()> VlcBitmap::getTimer = [] {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 };
 
-flx::Dynamic videoCallbackToDynamic(const std::function<void()>& cb) {
-    if (!cb) return {};
-    return flx::Dynamic::function([cb](const std::vector<flx::Dynamic>&) {
-        cb();
-        return flx::Dynamic();
-    });
-}
-
-std::function<void()> videoCallbackFromDynamic(const flx::Dynamic& value) {
-    if (!value.isFunction()) return nullptr;
-    return [value] { value.call(); };
-}
 
 VlcBitmap::VlcBitmap() {
     init();
@@ -293,10 +281,7 @@ FLX_CLASS(VlcBitmap, void) {
     field("isPlaying", &VlcBitmap::isPlaying);
     field("isDisposed", &VlcBitmap::isDisposed);
     field("time", &VlcBitmap::time);
-#define VLC_CALLBACK_FIELD(NAME)                                            \
-    field(                                                                  \
-        #NAME, [](VlcBitmap& b) { return videoCallbackToDynamic(b.NAME); }, \
-        [](VlcBitmap& b, const flx::Dynamic& v) { b.NAME = videoCallbackFromDynamic(v); })
+#define VLC_CALLBACK_FIELD(NAME) field(#NAME, &VlcBitmap::NAME)
     VLC_CALLBACK_FIELD(onVideoReady);
     VLC_CALLBACK_FIELD(onPlay);
     VLC_CALLBACK_FIELD(onStop);

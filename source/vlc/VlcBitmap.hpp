@@ -121,6 +121,3 @@ private:
     int framesCopied_ = 0;
 };
 
-// Callbacks as script values: a function value, or null for none.
-flx::Dynamic videoCallbackToDynamic(const std::function<void()>& cb);
-std::function<void()> videoCallbackFromDynamic(const flx::Dynamic& value);

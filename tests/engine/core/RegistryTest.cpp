@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <map>
 
@@ -30,6 +32,7 @@ public:
     FlxRect frame;
     std::vector<std::string> tags;
     std::map<std::string, int> scores;
+    std::function<void()> onDone;
 
     double getAlpha() const { return alpha_; }
     double setAlpha(double v) {  // clamps, as a real setter would
@@ -88,6 +91,7 @@ FLX_CLASS(Actor, FlxObject) {
     field("frame", &Actor::frame);
     field("tags", &Actor::tags);
     field("scores", &Actor::scores);
+    field("onDone", &Actor::onDone);
     field("alpha", &Actor::getAlpha, &Actor::setAlpha);
     field("alphaWrites", [](const Actor& a) { return a.alphaWrites; });
     method("hurt", &Actor::hurt, {Dynamic(false)});
@@ -322,6 +326,23 @@ TEST_F(RegistryTest, RecordsAndArraysAlongPaths) {
     EXPECT_EQ(hero->data.get("list").size(), 6);
     EXPECT_TRUE(hero->data.get("list").at(4).isNull());
     EXPECT_EQ(hero->data.get("list").at(5), Dynamic(9));
+}
+
+TEST_F(RegistryTest, CallbackFieldsTakeAndGiveFunctionValues) {
+    auto a = make<Actor>();
+    const Dynamic actor(a);
+    EXPECT_TRUE(Registry::getProperty(actor, "onDone").isNull());
+    int calls = 0;
+    Registry::setProperty(actor, "onDone", Dynamic::function([&calls](const std::vector<Dynamic>&) {
+                              ++calls;
+                              return Dynamic();
+                          }));
+    ASSERT_TRUE(a->onDone);
+    a->onDone();
+    Registry::getProperty(actor, "onDone").call();
+    EXPECT_EQ(calls, 2);
+    Registry::setProperty(actor, "onDone", Dynamic(3));  // not a function: cleared
+    EXPECT_FALSE(a->onDone);
 }
 
 TEST_F(RegistryTest, MethodsReadAsBoundCallables) {
