@@ -746,7 +746,16 @@ void PlayState::startDialogue(const Dynamic& dialogueFile, const std::optional<s
     inCutscene = true;
     CoolUtil::precacheSound("dialogue");
     CoolUtil::precacheSound("dialogueClose");
-    auto box = flx::make<DialogueBoxTrelk>(dialogueFile, song);
+    Ref<DialogueBoxTrelk> box;
+    try {
+        box = flx::make<DialogueBoxTrelk>(dialogueFile, song);
+    } catch (const std::exception& e) {
+        // A box whose portraits or art are missing: say so and play on.
+        FLX_TRACE("Could not open the dialogue: " << e.what());
+        flx::showMessageBox("Error", std::string("Could not open the dialogue: ") + e.what());
+        startCountdown();
+        return;
+    }
     box->scrollFactor.set(0, 0);
     box->finishThing = [this] { startCountdown(); };
     box->nextDialogueThing = [this] { startNextDialogue(); };
@@ -1668,7 +1677,8 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
 // Death, chart events, controls
 // ---------------------------------------------------------------------------
 bool PlayState::doDeathCheck() {
-    if (health > 0 || practiceMode || isDead) return false;
+    // A health that is not a number is not a death.
+    if (!(health <= 0) || practiceMode || isDead) return false;
     if (isStop(callOnLuas("onGameOver", {}))) return false;
     if (boyfriend) boyfriend->stunned = true;
     ++deathCounter;

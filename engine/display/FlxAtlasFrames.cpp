@@ -40,29 +40,44 @@ std::optional<std::string> FlxAtlasFrames::descriptionText(const std::string& de
     return description;
 }
 
-Ref<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(const FlxGraphicAsset& source,
-                                                const std::string& description) {
+FlxAtlasFrames::~FlxAtlasFrames() {
+    if (!cacheKey_.empty() && parent) parent->forgetAtlas(cacheKey_, this);
+}
+
+template <class Parse>
+Ref<FlxAtlasFrames> FlxAtlasFrames::cached(const FlxGraphicAsset& source, const std::string& description,
+                                           Parse parse) {
     Ref<FlxGraphic> g = source.resolve();
     if (!g) {
         FLX_TRACE("atlas picture not found: " << describe(source));
         return nullptr;
     }
+    if (FlxFramesCollection* known = g->cachedAtlas(description))
+        return Ref<FlxAtlasFrames>(static_cast<FlxAtlasFrames*>(known));
     auto text = descriptionText(description);
     if (!text) return nullptr;
-    bool isText = description.find_first_of("<=\n") != std::string::npos;
-    return parseSparrow(g, *text, isText ? describe(source) : description);
+    Ref<FlxAtlasFrames> frames = parse(g, *text);
+    if (frames) {
+        frames->cacheKey_ = description;
+        g->cacheAtlas(description, frames.get());
+    }
+    return frames;
+}
+
+Ref<FlxAtlasFrames> FlxAtlasFrames::fromSparrow(const FlxGraphicAsset& source,
+                                                const std::string& description) {
+    const bool isText = description.find_first_of("<=\n") != std::string::npos;
+    const std::string sourceName = isText ? describe(source) : description;
+    return cached(source, description, [&sourceName](const Ref<FlxGraphic>& g, const std::string& text) {
+        return parseSparrow(g, text, sourceName);
+    });
 }
 
 Ref<FlxAtlasFrames> FlxAtlasFrames::fromSpriteSheetPacker(const FlxGraphicAsset& source,
                                                           const std::string& description) {
-    Ref<FlxGraphic> g = source.resolve();
-    if (!g) {
-        FLX_TRACE("atlas picture not found: " << describe(source));
-        return nullptr;
-    }
-    auto text = descriptionText(description);
-    if (!text) return nullptr;
-    return parseSpriteSheetPacker(g, *text);
+    return cached(source, description, [](const Ref<FlxGraphic>& g, const std::string& text) {
+        return parseSpriteSheetPacker(g, text);
+    });
 }
 
 Ref<FlxAtlasFrames> FlxAtlasFrames::parseSparrow(Ref<FlxGraphic> graphic, const std::string& xml,

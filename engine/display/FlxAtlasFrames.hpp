@@ -12,9 +12,11 @@ namespace flx {
 class FlxAtlasFrames : public FlxFramesCollection {
 public:
     using FlxFramesCollection::FlxFramesCollection;
+    ~FlxAtlasFrames() override;
 
     // Null when the picture or the description is missing (traced); throws
-    // std::runtime_error when the XML is malformed.
+    // std::runtime_error when the XML is malformed. An atlas already read from
+    // the same picture and description is shared, not read again.
     static Ref<FlxAtlasFrames> fromSparrow(const FlxGraphicAsset& source, const std::string& description);
     static Ref<FlxAtlasFrames> fromSpriteSheetPacker(const FlxGraphicAsset& source,
                                                      const std::string& description);
@@ -27,6 +29,13 @@ public:
     // The description's text: the asset's text when `description` is an
     // existing asset id, else a file on disk of that path, else the string itself.
     static std::optional<std::string> descriptionText(const std::string& description);
+
+private:
+    // Shares a parsed atlas through its picture's cache.
+    template <class Parse>
+    static Ref<FlxAtlasFrames> cached(const FlxGraphicAsset& source, const std::string& description, Parse parse);
+
+    std::string cacheKey_;  // its entry in the picture's cache; empty when not cached
 };
 
 // A grid of equal frames, left to right, then top to bottom.

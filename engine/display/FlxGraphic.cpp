@@ -29,6 +29,20 @@ void FlxGraphic::destroy() {
     bitmap_.reset();
 }
 
+FlxFramesCollection* FlxGraphic::cachedAtlas(const std::string& description) const {
+    auto it = atlases_.find(description);
+    return it == atlases_.end() ? nullptr : it->second;
+}
+
+void FlxGraphic::cacheAtlas(const std::string& description, FlxFramesCollection* frames) {
+    atlases_[description] = frames;
+}
+
+void FlxGraphic::forgetAtlas(const std::string& description, const FlxFramesCollection* frames) {
+    auto it = atlases_.find(description);
+    if (it != atlases_.end() && it->second == frames) atlases_.erase(it);
+}
+
 TextureSource FlxGraphic::textureSource(bool smooth) const {
     TextureSource t{};
     t.key = this;

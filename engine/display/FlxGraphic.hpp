@@ -8,12 +8,15 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "assets/BitmapData.hpp"
 #include "core/Object.hpp"
 #include "render/FlxRenderer.hpp"
 
 namespace flx {
+
+class FlxFramesCollection;
 
 class FlxGraphic : public Object {
 public:
@@ -45,9 +48,18 @@ public:
     void destroy();
     bool destroyed() const { return !bitmap_; }
 
+    // Atlases already parsed on this picture, by description, so a sheet that
+    // hundreds of sprites load (a chart's notes) is read once. The entries do
+    // not own the atlases: each atlas holds this graphic and takes its entry
+    // out when it goes.
+    FlxFramesCollection* cachedAtlas(const std::string& description) const;
+    void cacheAtlas(const std::string& description, FlxFramesCollection* frames);
+    void forgetAtlas(const std::string& description, const FlxFramesCollection* frames);
+
 private:
     std::string key_;
     Ref<BitmapData> bitmap_;
+    std::unordered_map<std::string, FlxFramesCollection*> atlases_;
 };
 
 // Anything that names a picture: an asset id, decoded pixels or a graphic.

@@ -50,6 +50,21 @@ TEST(SparrowAtlas, MissingDescriptionOrPictureGivesNull) {
     EXPECT_FALSE(FlxAtlasFrames::fromSparrow(FlxGraphicAsset("assets/images/none.png"), test::kSheetXml));
 }
 
+TEST(SparrowAtlas, APictureReadsEachDescriptionOnce) {
+    auto graphic = test::sheetGraphic();
+    Ref<FlxAtlasFrames> first = FlxAtlasFrames::fromSparrow(graphic, test::kSheetXml);
+    Ref<FlxAtlasFrames> second = FlxAtlasFrames::fromSparrow(graphic, test::kSheetXml);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    first.reset();
+    second.reset();
+    // Once nobody holds it the entry is gone, and the next load parses afresh.
+    EXPECT_EQ(graphic->cachedAtlas(test::kSheetXml), nullptr);
+    Ref<FlxAtlasFrames> again = FlxAtlasFrames::fromSparrow(graphic, test::kSheetXml);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->numFrames(), 6);
+}
+
 TEST(PackerAtlas, ReadsNameEqualsXYWH) {
     auto frames = FlxAtlasFrames::parseSpriteSheetPacker(test::sheetGraphic(),
                                                          "spirit_0 = 0 0 16 16\r\n"
