@@ -62,8 +62,10 @@ TEST_F(NoteSplashTest, TheSheetIsReloadedOnlyForAnotherSkin) {
     s->setupNoteSplash(0, 0, 1, std::string("otherSplash"));
     EXPECT_EQ(s->textureLoaded, "otherSplash");
     EXPECT_EQ(s->frameWidth, 40);
-    s->setupNoteSplash(0, 0, 1, std::string("noteSplashes"));
     EXPECT_NE(s->frames.get(), first.get());
+    // Back to the first skin: its sheet again (shared, not parsed a second time).
+    s->setupNoteSplash(0, 0, 1, std::string("noteSplashes"));
+    EXPECT_EQ(s->frames.get(), first.get());
     EXPECT_EQ(s->frameWidth, 30);
 }
 
