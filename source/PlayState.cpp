@@ -31,12 +31,12 @@
 #include "Paths.hpp"
 #include "PauseSubState.hpp"
 #include "PlayerSettings.hpp"
+#include "QuorvelEndState.hpp"
 #include "Song.hpp"
 #include "StageData.hpp"
 #include "StoryMenuState.hpp"
 #include "StrumNote.hpp"
 #include "VeskEndStateNew.hpp"
-#include "QuorvelEndState.hpp"
 #include "WeekData.hpp"
 #include "WendrelPause.hpp"
 #include "WiggleEffect.hpp"
@@ -438,8 +438,15 @@ void PlayState::create() {
     // Dialogue: only the packaged assets are consulted.
     {
         const std::string path = Paths::getPath("data/" + songId + "/dialogue.json", flx::AssetType::TEXT);
-        if (flx::Assets::exists(path, flx::AssetType::TEXT))
-            dialogueJson = DialogueBoxTrelk::parseDialogue(path);
+        // A broken dialogue file costs the dialogue, not the song.
+        if (flx::Assets::exists(path, flx::AssetType::TEXT)) {
+            try {
+                dialogueJson = DialogueBoxTrelk::parseDialogue(path);
+            } catch (const std::exception& e) {
+                FLX_TRACE("Skipping the dialogue: " << e.what());
+                flx::showMessageBox("Error", std::string("Could not read the dialogue: ") + e.what());
+            }
+        }
         const std::string txt =
             Paths::getPath("data/" + songId + "/" + songId + "Dialogue.txt", flx::AssetType::TEXT);
         if (flx::Assets::exists(txt, flx::AssetType::TEXT)) dialogue = CoolUtil::coolTextFile(txt);
@@ -792,49 +799,53 @@ void PlayState::lannetIntro(const Dynamic& dialogueBox) {
         if (camHUD) camHUD->visible = false;
     }
 
-    flx::make<flx::FlxTimer>()->start(0.3, [this, box, blackScreen, red, senpaiEvil, songId](flx::FlxTimer* tmr) {
-        blackScreen->alpha -= 0.15;
-        if (blackScreen->alpha > 0) {
-            tmr->reset(0.3);
-            return;
-        }
-        if (box) {
-            if (songId == "spindrel") {
-                add(senpaiEvil);
-                senpaiEvil->alpha = 0;
-                flx::make<flx::FlxTimer>()->start(0.3, [this, box, red, senpaiEvil](flx::FlxTimer* swag) {
-                    senpaiEvil->alpha += 0.15;
-                    if (senpaiEvil->alpha < 1) {
-                        swag->reset(0.3);
-                        return;
-                    }
-                    senpaiEvil->animation.play("idle");
-                    if (FlxG::sound) {
-                        FlxG::sound->play(Paths::sound("Plenko_Dies"), 1, false, true,
-                                          [this, box, red, senpaiEvil] {
-                                              remove(Ref<flx::FlxBasic>(senpaiEvil));
-                                              remove(Ref<flx::FlxBasic>(red));
-                                              if (!camGame) return;
-                                              camGame->fade(flx::FlxColors::WHITE, 0.01, true,
-                                                            [this, box] {
-                                                                add(box);
-                                                                if (camHUD) camHUD->visible = true;
-                                                            },
-                                                            true);
-                                          });
-                    }
-                    flx::make<flx::FlxTimer>()->start(3.2, [this](flx::FlxTimer*) {
-                        if (camGame) camGame->fade(flx::FlxColors::WHITE, 1.6, false);
-                    });
-                });
-            } else {
-                add(box);
+    flx::make<flx::FlxTimer>()->start(
+        0.3, [this, box, blackScreen, red, senpaiEvil, songId](flx::FlxTimer* tmr) {
+            blackScreen->alpha -= 0.15;
+            if (blackScreen->alpha > 0) {
+                tmr->reset(0.3);
+                return;
             }
-        } else {
-            startCountdown();
-        }
-        remove(Ref<flx::FlxBasic>(blackScreen));
-    });
+            if (box) {
+                if (songId == "spindrel") {
+                    add(senpaiEvil);
+                    senpaiEvil->alpha = 0;
+                    flx::make<flx::FlxTimer>()->start(0.3, [this, box, red, senpaiEvil](flx::FlxTimer* swag) {
+                        senpaiEvil->alpha += 0.15;
+                        if (senpaiEvil->alpha < 1) {
+                            swag->reset(0.3);
+                            return;
+                        }
+                        senpaiEvil->animation.play("idle");
+                        if (FlxG::sound) {
+                            FlxG::sound->play(Paths::sound("Plenko_Dies"), 1, false, true,
+                                              [this, box, red, senpaiEvil] {
+                                                  // The sound may outlive the song.
+                                                  if (FlxG::state() != this) return;
+                                                  remove(Ref<flx::FlxBasic>(senpaiEvil));
+                                                  remove(Ref<flx::FlxBasic>(red));
+                                                  if (!camGame) return;
+                                                  camGame->fade(
+                                                      flx::FlxColors::WHITE, 0.01, true,
+                                                      [this, box] {
+                                                          add(box);
+                                                          if (camHUD) camHUD->visible = true;
+                                                      },
+                                                      true);
+                                              });
+                        }
+                        flx::make<flx::FlxTimer>()->start(3.2, [this](flx::FlxTimer*) {
+                            if (camGame) camGame->fade(flx::FlxColors::WHITE, 1.6, false);
+                        });
+                    });
+                } else {
+                    add(box);
+                }
+            } else {
+                startCountdown();
+            }
+            remove(Ref<flx::FlxBasic>(blackScreen));
+        });
 }
 
 void PlayState::startNextDialogue() {
@@ -1119,6 +1130,7 @@ void PlayState::generateSong(const std::string&) {
                         collectEvent(entry);
         } catch (const std::exception& e) {
             FLX_TRACE("Skipping the events file of " << folder << ": " << e.what());
+            flx::showMessageBox("Error", std::string("Could not read the song's events: ") + e.what());
         }
     }
 
@@ -1786,7 +1798,8 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
                             if (m) m->visible = false;
                 if (pollwickCityLightsEvent && curLightEvent >= 1 &&
                     curLightEvent <= static_cast<int>(pollwickCityLightsEvent->members.size())) {
-                    Ref<BGSprite> light = pollwickCityLightsEvent->members[static_cast<std::size_t>(curLightEvent - 1)];
+                    Ref<BGSprite> light =
+                        pollwickCityLightsEvent->members[static_cast<std::size_t>(curLightEvent - 1)];
                     if (light) {
                         light->visible = true;
                         light->alpha = 1;
@@ -1827,7 +1840,8 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
                 for (auto& m : pollwickCityLightsEvent->members)
                     if (m) m->visible = false;
                 if (n - 1 < static_cast<int>(pollwickCityLightsEvent->members.size()))
-                    if (const auto& light = pollwickCityLightsEvent->members[static_cast<std::size_t>(n - 1)]) {
+                    if (const auto& light =
+                            pollwickCityLightsEvent->members[static_cast<std::size_t>(n - 1)]) {
                         light->visible = true;
                         light->alpha = 1;
                     }
@@ -1929,7 +1943,8 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
         for (int i = 0; i < 2; ++i) {
             const auto comma = values[i].find(',');
             const std::string first = trim(values[i].substr(0, comma));
-            const std::string second = comma == std::string::npos ? std::string() : trim(values[i].substr(comma + 1));
+            const std::string second =
+                comma == std::string::npos ? std::string() : trim(values[i].substr(comma + 1));
             const double duration = orDefault(parseFloatLoose(first), 0);
             const double intensity = orDefault(parseFloatLoose(second), 0);
             if (targets[i] && duration > 0 && intensity != 0) targets[i]->shake(intensity, duration);
@@ -2168,7 +2183,6 @@ void PlayState::endSong() {
         goOn();
     }
 }
-
 
 // ---------------------------------------------------------------------------
 // Input and judgement
@@ -2561,8 +2575,9 @@ void PlayState::buildStage() {
         auto back = bg("bonus/mirrel/mirrel", -600, -250, 0.95, 0.95);
         back->antialiasing = smooth;
         add(back);
-        for (auto [field, image] : {std::pair<Ref<flx::FlxSprite>*, const char*>{&blackBars, "bonus/mirrel/black"},
-                                    {&tint, "bonus/mirrel/ostrapel-tint"}}) {
+        for (auto [field, image] :
+             {std::pair<Ref<flx::FlxSprite>*, const char*>{&blackBars, "bonus/mirrel/black"},
+              {&tint, "bonus/mirrel/ostrapel-tint"}}) {
             auto s = flx::make<flx::FlxSprite>();
             s->loadGraphic(Paths::image(image));
             s->scrollFactor.set(0, 0);
@@ -2772,7 +2787,8 @@ void PlayState::stageUpdate(double elapsed) {
                                     return p;
                                 };
                                 part("gore/noooooo", d->x + 200, d->y, "hench leg spin" + suffix + "PINK");
-                                part("gore/noooooo", d->x + 160, d->y + 200, "hench arm spin" + suffix + "PINK");
+                                part("gore/noooooo", d->x + 160, d->y + 200,
+                                     "hench arm spin" + suffix + "PINK");
                                 part("gore/noooooo", d->x, d->y + 50, "hench head spin" + suffix + "PINK");
                                 auto blood = part("gore/stupidBlood", d->x - 110, d->y + 20, "blood");
                                 blood->flipX = true;
@@ -2844,8 +2860,7 @@ void PlayState::stageUpdate(double elapsed) {
             if (const auto& light = pollwickCityLights->members[static_cast<std::size_t>(curLight)])
                 light->alpha -= Conductor::crochet / 1000 * elapsed * 1.5;
     } else if (curStage == "lannetEvil") {
-        if (!ClientPrefs::lowQuality && bgGhouls && bgGhouls->animation.finished())
-            bgGhouls->visible = false;
+        if (!ClientPrefs::lowQuality && bgGhouls && bgGhouls->animation.finished()) bgGhouls->visible = false;
     }
 }
 
@@ -2941,7 +2956,8 @@ void PlayState::killHenchmen() {
 
 void PlayState::resetVorrelKill() {
     if (curStage != "vorrel") return;
-    for (BGSprite* s : {vorrelMetalPole.get(), vorrelLight.get(), vorrelCorpse.get(), vorrelCorpseTwo.get()}) {
+    for (BGSprite* s :
+         {vorrelMetalPole.get(), vorrelLight.get(), vorrelCorpse.get(), vorrelCorpseTwo.get()}) {
         if (!s) continue;
         s->x = -500;
         s->visible = false;
@@ -2996,7 +3012,9 @@ void PlayState::songTimedEffects() {
                 // The overlay of step 1024 may never have been made (a skipped beat).
                 if (Ref<flx::FlxSprite> overlay = black) {
                     flx::TweenOptions opts;
-                    opts.onComplete = [this, overlay](flx::FlxTween*) { remove(Ref<flx::FlxBasic>(overlay)); };
+                    opts.onComplete = [this, overlay](flx::FlxTween*) {
+                        remove(Ref<flx::FlxBasic>(overlay));
+                    };
                     flx::FlxTween::tween(Ref<flx::Object>(overlay), {{"alpha", 0}}, 0.1, opts);
                 }
                 if (camHUD) {
@@ -3010,16 +3028,18 @@ void PlayState::songTimedEffects() {
                 stageFlash();
                 if (!ClientPrefs::lowQuality) {
                     moveMain(SHIFT);
-                    shiftLayers({quorvelbgcorrupted.get(), lightscorrupted.get(), foregroundshitcorrupted.get()},
-                                -SHIFT);
+                    shiftLayers(
+                        {quorvelbgcorrupted.get(), lightscorrupted.get(), foregroundshitcorrupted.get()},
+                        -SHIFT);
                 }
                 break;
             case 1664:
                 stageFlash();
                 if (!ClientPrefs::lowQuality) {
                     moveMain(-SHIFT);
-                    shiftLayers({quorvelbgcorrupted.get(), lightscorrupted.get(), foregroundshitcorrupted.get()},
-                                SHIFT);
+                    shiftLayers(
+                        {quorvelbgcorrupted.get(), lightscorrupted.get(), foregroundshitcorrupted.get()},
+                        SHIFT);
                 }
                 break;
             case 1792:
@@ -3071,7 +3091,8 @@ void PlayState::songTimedEffects() {
             default:
                 break;
         }
-    } else if ((curSong == "Pell-Hadrow" && curStep == 1228) || (curSong == "Kresh Vollo" && curStep == 1152)) {
+    } else if ((curSong == "Pell-Hadrow" && curStep == 1228) ||
+               (curSong == "Kresh Vollo" && curStep == 1152)) {
         makeBlack();
         if (camHUD) black->cameras = {camHUD};
         add(black);

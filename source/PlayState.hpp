@@ -335,7 +335,7 @@ public:
 private:
     int countdownCounter_ = 0;
     bool dialogueBoxMade_ = false;
-    double tickBase_ = 0;
-    double lastElapsed_ = 0;  // the frame's seconds, for the car's speed  // ms of game time, for the frame-time clock
+    double tickBase_ = 0;     // ms of game time, for the frame-time clock
+    double lastElapsed_ = 0;  // the frame's seconds, for the car's speed
     int tickCount() const;
 };

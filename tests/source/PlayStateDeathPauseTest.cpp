@@ -34,7 +34,8 @@ TEST_F(PlayStateDeathPauseTest, DeathOnlyAtNoHealth) {
         bool practice;
         bool dies;
     };
-    for (const Case& c : {Case{0.0001, false, false}, Case{-5, true, false}, Case{std::nan(""), false, false}}) {
+    for (const Case& c :
+         {Case{0.0001, false, false}, Case{-5, true, false}, Case{std::nan(""), false, false}}) {
         SCOPED_TRACE(c.health);
         ps->health = c.health;
         PlayState::practiceMode = c.practice;

@@ -36,17 +36,29 @@ struct EventCase {
 
 TEST_F(PlayStateEventsTest, BuiltInEventsByValue) {
     const std::vector<EventCase> cases = {
-        {"Add Camera Zoom", "", "", [](PlayState& p) { p.camGame->zoom = 1; p.camHUD->zoom = 1; },
+        {"Add Camera Zoom", "", "",
+         [](PlayState& p) {
+             p.camGame->zoom = 1;
+             p.camHUD->zoom = 1;
+         },
          [](PlayState& p) {
              EXPECT_NEAR(p.camGame->zoom, 1.015, 1e-12);
              EXPECT_NEAR(p.camHUD->zoom, 1.03, 1e-12);
          }},
-        {"Add Camera Zoom", "0.1", "0.2", [](PlayState& p) { p.camGame->zoom = 1; p.camHUD->zoom = 1; },
+        {"Add Camera Zoom", "0.1", "0.2",
+         [](PlayState& p) {
+             p.camGame->zoom = 1;
+             p.camHUD->zoom = 1;
+         },
          [](PlayState& p) {
              EXPECT_NEAR(p.camGame->zoom, 1.1, 1e-12);
              EXPECT_NEAR(p.camHUD->zoom, 1.2, 1e-12);
          }},
-        {"Add Camera Zoom", "", "", [](PlayState& p) { p.camGame->zoom = 1.35; p.camHUD->zoom = 1; },
+        {"Add Camera Zoom", "", "",
+         [](PlayState& p) {
+             p.camGame->zoom = 1.35;
+             p.camHUD->zoom = 1;
+         },
          [](PlayState& p) {
              EXPECT_DOUBLE_EQ(p.camGame->zoom, 1.35);
              EXPECT_DOUBLE_EQ(p.camHUD->zoom, 1);
@@ -70,20 +82,32 @@ TEST_F(PlayStateEventsTest, BuiltInEventsByValue) {
         {"Health Drain", "0", "", [](PlayState& p) { p.healthDrainStuff = true; },
          [](PlayState& p) { EXPECT_FALSE(p.healthDrainStuff); }},
         {"Hey!", "1", "2",
-         [](PlayState& p) { p.boyfriend->heyTimer = 0; p.gf->heyTimer = 0; p.boyfriend->specialAnim = false; },
+         [](PlayState& p) {
+             p.boyfriend->heyTimer = 0;
+             p.gf->heyTimer = 0;
+             p.boyfriend->specialAnim = false;
+         },
          [](PlayState& p) {
              EXPECT_DOUBLE_EQ(p.gf->heyTimer, 2);
              EXPECT_TRUE(p.gf->specialAnim);
              EXPECT_DOUBLE_EQ(p.boyfriend->heyTimer, 0);
              EXPECT_FALSE(p.boyfriend->specialAnim);
          }},
-        {"Hey!", "abc", "-1", [](PlayState& p) { p.boyfriend->heyTimer = 0; p.gf->heyTimer = 0; },
+        {"Hey!", "abc", "-1",
+         [](PlayState& p) {
+             p.boyfriend->heyTimer = 0;
+             p.gf->heyTimer = 0;
+         },
          [](PlayState& p) {
              EXPECT_DOUBLE_EQ(p.boyfriend->heyTimer, 0.6);
              EXPECT_TRUE(p.boyfriend->specialAnim);
              EXPECT_DOUBLE_EQ(p.gf->heyTimer, 0);
          }},
-        {"Hey!", "5", "1.5", [](PlayState& p) { p.boyfriend->heyTimer = 0; p.gf->heyTimer = 0; },
+        {"Hey!", "5", "1.5",
+         [](PlayState& p) {
+             p.boyfriend->heyTimer = 0;
+             p.gf->heyTimer = 0;
+         },
          [](PlayState& p) {
              EXPECT_DOUBLE_EQ(p.boyfriend->heyTimer, 1.5);
              EXPECT_DOUBLE_EQ(p.gf->heyTimer, 1.5);
@@ -104,14 +128,22 @@ TEST_F(PlayStateEventsTest, BuiltInEventsByValue) {
              EXPECT_DOUBLE_EQ(p.defaultCamZoom, 0);
              EXPECT_DOUBLE_EQ(p.camMovement, 0);
          }},
-        {"Alt Idle Animation", "2", "-alt", [](PlayState& p) { p.gf->idleSuffix = ""; p.dad->idleSuffix = ""; },
+        {"Alt Idle Animation", "2", "-alt",
+         [](PlayState& p) {
+             p.gf->idleSuffix = "";
+             p.dad->idleSuffix = "";
+         },
          [](PlayState& p) {
              EXPECT_EQ(p.gf->idleSuffix, "-alt");
              EXPECT_EQ(p.dad->idleSuffix, "");
          }},
         {"Alt Idle Animation", "0", "-x", [](PlayState& p) { p.dad->idleSuffix = ""; },
          [](PlayState& p) { EXPECT_EQ(p.dad->idleSuffix, "-x"); }},
-        {"Play Animation", "hey", "", [](PlayState& p) { p.dad->specialAnim = false; p.gf->specialAnim = false; },
+        {"Play Animation", "hey", "",
+         [](PlayState& p) {
+             p.dad->specialAnim = false;
+             p.gf->specialAnim = false;
+         },
          [](PlayState& p) {
              EXPECT_TRUE(p.dad->specialAnim);
              EXPECT_FALSE(p.gf->specialAnim);

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "DialogueBoxTrelk.hpp"
+#include "FlxVideo.hpp"
 #include "PlayStateTestFixture.hpp"
+#include "VlcApiFake.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
 #include "display/FlxCamera.hpp"
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 
 using namespace playtest;
 using flx::Dynamic;
@@ -36,6 +40,11 @@ protected:
     int countdownRequests() const { return lua->count("onStartCountdown"); }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) step(1.0 / 60);
+    }
+    int indexOfMember(const flx::FlxBasic* b) const {
+        for (std::size_t i = 0; i < ps->members.size(); ++i)
+            if (ps->members[i].get() == b) return static_cast<int>(i);
+        return -1;
     }
     flx::FlxSprite* lastMember() const {
         return ps->members.empty() ? nullptr : dynamic_cast<flx::FlxSprite*>(ps->members.back().get());
@@ -63,7 +72,8 @@ TEST_F(PlayStateIntroTest, MissingVideoFadesInThenCountsDown) {
 
 TEST_F(PlayStateIntroTest, DialogueWithoutLinesStartsTheCountdownAtOnce) {
     const std::size_t before = ps->members.size();
-    for (const Dynamic& file : {Dynamic::record({{"dialogue", Dynamic::array()}}), Dynamic::record({}), Dynamic()}) {
+    for (const Dynamic& file :
+         {Dynamic::record({{"dialogue", Dynamic::array()}}), Dynamic::record({}), Dynamic()}) {
         ps->startDialogue(file);
     }
     EXPECT_EQ(countdownRequests(), 3);
@@ -107,17 +117,92 @@ TEST_F(PlayStateIntroTest, DialogueWhoseBoxCannotBeBuiltStillStartsTheSong) {
     flx::FileSystem::setWorkingDirectory(empty.string());
     flx::Assets::reset();
     const std::size_t before = ps->members.size();
-    const Dynamic file = Dynamic::record(
-        {{"dialogue", Dynamic::array({Dynamic::record({{"portrait", "nobody"},
-                                                       {"expression", "talk"},
-                                                       {"text", "Hello there"},
-                                                       {"boxState", "normal"},
-                                                       {"speed", 0.05}})})}});
+    const Dynamic file =
+        Dynamic::record({{"dialogue", Dynamic::array({Dynamic::record({{"portrait", "nobody"},
+                                                                       {"expression", "talk"},
+                                                                       {"text", "Hello there"},
+                                                                       {"boxState", "normal"},
+                                                                       {"speed", 0.05}})})}});
     EXPECT_NO_THROW(ps->startDialogue(file));
     flx::FileSystem::setWorkingDirectory(oldCwd);
     flx::Assets::reset();
     EXPECT_EQ(countdownRequests(), 1);
     EXPECT_EQ(ps->members.size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class PlayStateVideoIntroTest : public PlayStateIntroTest {
+protected:
+    std::unique_ptr<ScopedVlcFake> vlc;
+    const std::filesystem::path file = "mods/videos/playstate-intro-clip.mp4";
+    void SetUp() override {
+        vlc = std::make_unique<ScopedVlcFake>();
+        PlayStateIntroTest::SetUp();
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "not really a video";
+    }
+    void TearDown() override {
+        PlayStateIntroTest::TearDown();
+        std::filesystem::remove(file);
+        std::error_code ignored;
+        for (const char* folder : {"mods/videos", "mods"}) std::filesystem::remove(folder, ignored);
+        vlc.reset();
+    }
+};
+
+TEST_F(PlayStateVideoIntroTest, VideoThenFadeInThenCountdown) {
+    ps->videoIntro("playstate-intro-clip");
+    ASSERT_TRUE(ps->videoCurrentlyPlaying);
+    EXPECT_TRUE(ps->isVideoCurrentlyPlaying);
+    EXPECT_TRUE(ps->inCutscene);
+    flx::FlxSprite* backdrop = lastMember();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_DOUBLE_EQ(backdrop->scrollFactor.x, 0);
+    const flx::Ref<flx::FlxBasic> held(backdrop);
+    ps->videoCurrentlyPlaying->skipVideo();
+    EXPECT_FALSE(ps->isVideoCurrentlyPlaying);
+    EXPECT_EQ(indexOfMember(backdrop), -1);
+    run(3.2);
+    EXPECT_EQ(countdownRequests(), 1);
+}
+
+TEST_F(PlayStateVideoIntroTest, LeavingTheSongStopsTheVideoWithoutItsCallback) {
+    ps->videoIntro("playstate-intro-clip");
+    flx::Ref<FlxVideo> video = ps->videoCurrentlyPlaying;
+    ASSERT_TRUE(video);
+    ps->destroy();
+    EXPECT_NO_THROW(video->skipVideo());  // no call back into the gone state
+    EXPECT_EQ(countdownRequests(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PlayStateBrokenFilesTest : public PlayStateTest {};
+
+TEST_F(PlayStateBrokenFilesTest, BrokenDialogueOrEventsFilesCostOnlyThemselves) {
+    const auto root = std::filesystem::path(QUORVEL_BINARY_DIR) / "playstate-broken-files";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "assets/data/broken-files-song");
+    std::ofstream(root / "assets/data/broken-files-song/dialogue.json") << "{\"dialogue\": [ oops";
+    std::ofstream(root / "assets/data/broken-files-song/events.json") << "{\"song\": ";
+    const std::string oldCwd = flx::FileSystem::workingDirectory();
+    std::filesystem::create_directories(root / "manifest");
+    std::ofstream(root / "manifest/default.json")
+        << R"({"assets": [{"path": "assets/data/broken-files-song/dialogue.json"}]})";
+    flx::FileSystem::setWorkingDirectory(root.string());
+    flx::Assets::reset();
+    flx::Assets::registerLibraryFromManifest("default", "manifest/default.json");
+    start(chart({section(true, {entry({500, 0, 0})})}, 100, 1, "Broken Files Song"));
+    flx::FileSystem::setWorkingDirectory(oldCwd);
+    flx::Assets::reset();
+    EXPECT_TRUE(ps->dialogueJson.isNull());
+    EXPECT_EQ(ps->eventNotes.size(), 0);
+    EXPECT_EQ(ps->pendingNoteCount(), 1u);  // the song itself still plays
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 
 #include "FreeplayState.hpp"
 #include "Highscore.hpp"
+#include "Paths.hpp"
 #include "PlayStateTestFixture.hpp"
 #include "QuorvelEndState.hpp"
 #include "StoryMenuState.hpp"
 #include "VeskEndStateNew.hpp"
 #include "VlcApiFake.hpp"
 #include "WeekData.hpp"
+#include "assets/Assets.hpp"
+#include "assets/BitmapData.hpp"
+#include "assets/FileSystem.hpp"
 #include "core/Json.hpp"
 #include "display/FlxCamera.hpp"
 #include "save/FlxSave.hpp"
@@ -28,8 +32,25 @@ class PlayStateProgressionTest : public PlayStateTest {
 protected:
     std::unique_ptr<ScopedVlcFake> vlc;
     std::vector<std::string> savedWeeks;
+    std::string oldCwd;
+    std::filesystem::path root;
     void SetUp() override {
         PlayStateTest::SetUp();
+        // A folder of our own holding just what the story menu needs.
+        oldCwd = flx::FileSystem::workingDirectory();
+        root = std::filesystem::path(QUORVEL_BINARY_DIR) / "playstate-progression-test";
+        std::filesystem::remove_all(root);
+        write(
+            "assets/images/menucharacters/bf.json",
+            R"({"image": "menu_bf", "scale": 1, "position": [0, 0], "idle_anim": "i", "confirm_anim": "c"})");
+        write("mods/images/menucharacters/menu_bf.xml", R"(<TextureAtlas imagePath="menu_bf.png">
+            <SubTexture name="i0000" x="0" y="0" width="8" height="8"/>
+            <SubTexture name="c0000" x="8" y="0" width="8" height="8"/></TextureAtlas>)");
+        flx::BitmapData::create(16, 8, 0xFFFFFFFF)
+            ->savePng((root / "mods/images/menucharacters/menu_bf.png").string());
+        flx::FileSystem::setWorkingDirectory(root.string());
+        flx::Assets::reset();
+        Paths::customImagesLoaded.clear();
         vlc = std::make_unique<ScopedVlcFake>();
         savedWeeks = WeekData::weeksList;
         WeekData::weeksList = {"weekA", "weekB"};
@@ -49,6 +70,13 @@ protected:
         PlayState::storyWeek = 0;
         PlayStateTest::TearDown();
         vlc.reset();
+        Paths::customImagesLoaded.clear();
+        flx::FileSystem::setWorkingDirectory(oldCwd);
+        flx::Assets::reset();
+    }
+    void write(const std::string& rel, const std::string& text) const {
+        std::filesystem::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
     }
     // The main slot as written on disk.
     static std::string savedFile() {
@@ -73,7 +101,8 @@ TEST_F(PlayStateProgressionTest, LastSongOfAWeekLeadsToItsEndState) {
         std::function<bool(flx::FlxState*)> isNext;
     };
     const std::vector<Case> cases = {
-        {"Zell-Ka-Prond", "quorvelWeekDone", [](flx::FlxState* s) { return dynamic_cast<QuorvelEndState*>(s); }},
+        {"Zell-Ka-Prond", "quorvelWeekDone",
+         [](flx::FlxState* s) { return dynamic_cast<QuorvelEndState*>(s); }},
         {"Pell-Hadrow", "veskWeekDone", [](flx::FlxState* s) { return dynamic_cast<VeskEndStateNew*>(s); }},
         // Any other week: the story menu rather than a finished song left on screen.
         {"Some Other Song", nullptr, [](flx::FlxState* s) { return dynamic_cast<StoryMenuState*>(s); }},

@@ -93,15 +93,16 @@ TEST_F(PlayStateStageTest, QuorvelStageLayersAndTheirSizes) {
     // Backgrounds behind the characters, the rest in front of them.
     const int bfAt = indexOf(ps->boyfriendGroup.get());
     ASSERT_GE(bfAt, 0);
-    for (const flx::FlxBasic* back : {static_cast<flx::FlxBasic*>(ps->quorvelbg.get()), ps->quorvelbghd.get(),
-                                      ps->quorvelbgcorrupted.get(), ps->quorvelbgpixel.get()}) {
+    for (const flx::FlxBasic* back :
+         std::vector<const flx::FlxBasic*>{ps->quorvelbg.get(), ps->quorvelbghd.get(),
+                                           ps->quorvelbgcorrupted.get(), ps->quorvelbgpixel.get()}) {
         EXPECT_GE(indexOf(back), 0);
         EXPECT_LT(indexOf(back), bfAt);
     }
-    for (const flx::FlxBasic* front :
-         {static_cast<flx::FlxBasic*>(ps->lights.get()), ps->foregroundshit.get(), ps->audience.get(),
-          ps->lightshd.get(), ps->foregroundshithd.get(), ps->lightscorrupted.get(),
-          ps->foregroundshitcorrupted.get(), ps->foregroundshitpixel.get()})
+    for (const flx::FlxBasic* front : std::vector<const flx::FlxBasic*>{
+             ps->lights.get(), ps->foregroundshit.get(), ps->audience.get(), ps->lightshd.get(),
+             ps->foregroundshithd.get(), ps->lightscorrupted.get(), ps->foregroundshitcorrupted.get(),
+             ps->foregroundshitpixel.get()})
         EXPECT_GT(indexOf(front), bfAt);
 }
 
@@ -129,7 +130,7 @@ TEST_F(PlayStateStageTest, ArtStylesSwapAtTheirSteps) {
         double main, corrupted, pixel, hd;  // offsets from the start
     };
     const std::vector<Case> cases = {
-        {1408, 5000, -5000, 0, 0}, {1664, 0, 0, 0, 0}, {1792, 5000, 0, -5000, 0},
+        {1408, 5000, -5000, 0, 0}, {1664, 0, 0, 0, 0},        {1792, 5000, 0, -5000, 0},
         {1920, 0, 0, 0, 0},        {2176, 5000, 0, 0, -5000}, {2432, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -139,8 +140,12 @@ TEST_F(PlayStateStageTest, ArtStylesSwapAtTheirSteps) {
         EXPECT_DOUBLE_EQ(ps->quorvelbgcorrupted->y - corruptY, c.corrupted);
         EXPECT_DOUBLE_EQ(ps->quorvelbgpixel->y - pixelY, c.pixel);
         EXPECT_DOUBLE_EQ(ps->quorvelbghd->y - hdY, c.hd);
-        if (c.step == 1792) EXPECT_DOUBLE_EQ(ps->defaultCamZoom, 1.1);
-        if (c.step == 1920) EXPECT_DOUBLE_EQ(ps->defaultCamZoom, 1.0);
+        if (c.step == 1792) {
+            EXPECT_DOUBLE_EQ(ps->defaultCamZoom, 1.1);
+        }
+        if (c.step == 1920) {
+            EXPECT_DOUBLE_EQ(ps->defaultCamZoom, 1.0);
+        }
     }
     // The middle layer stays hidden after the hd set leaves.
     EXPECT_DOUBLE_EQ(ps->lights->y - lightsY, 5000);
@@ -232,6 +237,9 @@ TEST_F(PlayStateStageTest, OlderStagesRunWithoutTheirProps) {
         start(chart({section(true, {})}, 100, 1, "Test Song", stage));
         for (int beat = 1; beat <= 200; ++beat) beatAt(beat * 4);
         for (int i = 0; i < 30; ++i) step();
+        if (std::string(stage) == "pollwick") {
+            EXPECT_TRUE(ps->trainMoving);  // some beat started the train
+        }
         ps->killHenchmen();
         ps->resetVorrelKill();
         ps->fastCarDrive();
@@ -244,7 +252,9 @@ TEST_F(PlayStateStageTest, OlderStagesRunWithoutTheirProps) {
             EXPECT_GE(ps->lightningOffset, 8);
             EXPECT_LE(ps->lightningOffset, 24);
         }
-        if (std::string(stage) == "pollwick") EXPECT_FALSE(ps->trainMoving);  // reset above
+        if (std::string(stage) == "pollwick") {
+            EXPECT_FALSE(ps->trainMoving);  // reset above
+        }
         game.reset();
     }
 }
