@@ -12,6 +12,7 @@
 #include "BackgroundGirls.hpp"
 #include "Boyfriend.hpp"
 #include "Character.hpp"
+#include "DebugLuaText.hpp"
 #include "ClientPrefs.hpp"
 #include "Conductor.hpp"
 #include "CoolUtil.hpp"
@@ -647,7 +648,8 @@ void PlayState::create() {
 }
 
 void PlayState::addTextToDebug(const std::string& text) {
-    FLX_TRACE(text);
+    // The script host writes the line to the log; here it goes on screen.
+    if (luaDebugGroup) DebugLuaText::addTo(luaDebugGroup.get(), text);
 }
 
 void PlayState::reloadHealthBarColors() {

@@ -2,6 +2,8 @@
 // timers by tag, script sprites, answers combined across scripts, closing.
 #include <gtest/gtest.h>
 
+#include "display/FlxText.hpp"
+
 #include <filesystem>
 #include <fstream>
 
@@ -270,6 +272,20 @@ TEST_F(JambleLuaPlayStateTest, DebugTextNeedsTheScriptsOwnSwitchExceptDebugPrint
     EXPECT_EQ(tracedCount("Accessed property l doesn't exist!"), 1);
     run(quiet, "luaDebugMode = 'true' getAccessedPropertyValue('s', 'x')");
     EXPECT_EQ(tracedCount("Accessed property s doesn't exist!"), 1);
+    // The shown lines are on screen too, the newest at the top.
+    ASSERT_TRUE(ps->luaDebugGroup);
+    std::vector<std::string> lines;
+    for (const auto& m : ps->luaDebugGroup->members)
+        if (auto* t = dynamic_cast<flx::FlxText*>(m.get())) lines.push_back(t->text());
+    EXPECT_EQ(lines.size(), 3u);
+    auto yOf = [&](const std::string& text) {
+        for (const auto& m : ps->luaDebugGroup->members)
+            if (auto* t = dynamic_cast<flx::FlxText*>(m.get()); t && t->text() == text) return t->y;
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(yOf("Accessed property s doesn't exist!"), 10);
+    EXPECT_DOUBLE_EQ(yOf("Accessed property l doesn't exist!"), 30);
+    EXPECT_DOUBLE_EQ(yOf("always shown"), 50);
 }
 
 TEST_F(JambleLuaPlayStateTest, ScoreAndCharacters) {
