@@ -7,17 +7,13 @@
 #include "Paths.hpp"
 #include "PlayState.hpp"
 #include "PlayerSettings.hpp"
+#include "core/StringUtil.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trim(const std::string& s) {
     const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -70,7 +66,7 @@ flx::Ref<flx::FlxSprite> portrait(double x, double y, const std::string& atlas, 
 }  // namespace
 
 DialogueBox::DialogueBox(bool /*talkingRight*/, std::vector<std::string> lines) {
-    song_ = lower(PlayState::SONG.get("song").str());
+    song_ = flx::toLowerAscii(PlayState::SONG.get("song").str());
     const BoxArt* art = artFor(song_);
 
     if (art && art->music && flx::FlxG::sound) {

@@ -16,6 +16,7 @@
 #include "Song.hpp"
 #include "WeekData.hpp"
 #include "WeekSongEntry.hpp"
+#include "core/StringUtil.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
@@ -33,11 +34,6 @@ namespace {
 
 void playSound(const std::string& key, double volume = 1) {
     if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound(key), volume);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 int difficultyCount() { return CoolUtil::difficultyStuff.size(); }
@@ -301,7 +297,7 @@ void FreeplayState::showError(const std::string& message) {
 
 void FreeplayState::preview() {
     destroyFreeplayVocals();
-    const std::string songLower = lower(songs[static_cast<std::size_t>(curSelected)].songName);
+    const std::string songLower = flx::toLowerAscii(songs[static_cast<std::size_t>(curSelected)].songName);
     ChartSong chart;
     try {
         // The selected difficulty's chart may be missing: preview the Normal one then.

@@ -18,6 +18,7 @@
 #include "Paths.hpp"
 #include "PlayState.hpp"
 #include "StrumNote.hpp"
+#include "core/StringUtil.hpp"
 #include "assets/AssetPath.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
@@ -45,11 +46,6 @@ std::string str(const Dynamic& a) { return text(a).value_or(""); }
 double num(const Dynamic& a, double def = 0) { return a.isNull() ? def : a.asFloat(); }
 int integer(const Dynamic& a, int def = 0) { return a.isNull() ? def : a.asInt(); }
 bool flag(const Dynamic& a, bool def = false) { return a.isNull() ? def : a.asBool(); }
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 Dynamic objectValue(flx::Object* o) { return Dynamic(o); }
 
@@ -107,7 +103,7 @@ struct CharacterSlot {
 };
 
 CharacterSlot selectCharacter(PlayState* ps, const std::optional<std::string>& selector) {
-    const std::string s = lower(selector.value_or(""));
+    const std::string s = flx::toLowerAscii(selector.value_or(""));
     if (s == "dad") return {ps->dad, ps->dadGroup.get(), &ps->DAD_X, &ps->DAD_Y};
     if (s == "gf" || s == "girlfriend") return {ps->gf, ps->gfGroup.get(), &ps->GF_X, &ps->GF_Y};
     return {flx::Ref<Character>(ps->boyfriend.get()), ps->boyfriendGroup.get(), &ps->BF_X, &ps->BF_Y};
@@ -223,7 +219,7 @@ void JambleLua::resetSpriteTag(const std::string& tag) {
 
 flx::FlxCamera* JambleLua::cameraFromString(const std::optional<std::string>& cam) {
     if (!lePlayState) return nullptr;
-    const std::string c = lower(cam.value_or(""));
+    const std::string c = flx::toLowerAscii(cam.value_or(""));
     if (c == "camhud" || c == "hud") return lePlayState->camHUD.get();
     if (c == "camother" || c == "other") return lePlayState->camOther.get();
     return lePlayState->camGame.get();
@@ -270,7 +266,7 @@ flx::EaseFunction JambleLua::getFlxEaseByString(const std::optional<std::string>
         {"smoothstepout", E::smoothStepInOut},  // the in-out curve, as the table has always had it
     };
     if (!ease) return E::linear;
-    auto it = table.find(lower(*ease));
+    auto it = table.find(flx::toLowerAscii(*ease));
     return it == table.end() ? E::linear : it->second;
 }
 
@@ -561,7 +557,7 @@ void JambleLua::registerFunctions() {
     // ---- game control ----
     addCallback("addCharacterToList", 2, [play](const Args& a) {
         if (PlayState* s = play()) {
-            const std::string sel = lower(str(a[1]));
+            const std::string sel = flx::toLowerAscii(str(a[1]));
             const int type = sel == "dad" ? 1 : (sel == "gf" || sel == "girlfriend") ? 2 : 0;
             s->addCharacterToList(str(a[0]), type);
         }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/StringUtil.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
@@ -17,11 +18,6 @@ std::map<std::string, flx::Ref<flx::SoundData>> Paths::customSoundsLoaded;
 std::optional<std::string> Paths::currentLevel;
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The cached decode of a mods/ sound file. A file that does not decode is
 // not cached: it is traced and null comes back, so callers use the packaged one.
@@ -72,7 +68,7 @@ flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library
 
 }  // namespace
 
-void Paths::setCurrentLevel(const std::string& name) { currentLevel = lower(name); }
+void Paths::setCurrentLevel(const std::string& name) { currentLevel = flx::toLowerAscii(name); }
 
 std::string Paths::getPath(const std::string& file, AssetType type, const Library& library) {
     check(file);
@@ -170,7 +166,7 @@ flx::Ref<flx::FlxAtlasFrames> Paths::getPackerAtlas(const std::string& key, cons
 }
 
 std::string Paths::formatToSongPath(const std::string& path) {
-    std::string out = lower(path);
+    std::string out = flx::toLowerAscii(path);
     for (char& c : out)
         if (c == ' ') c = '-';
     return out;

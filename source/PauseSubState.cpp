@@ -13,6 +13,7 @@
 #include "PlayState.hpp"
 #include "Song.hpp"
 #include "StoryMenuState.hpp"
+#include "core/StringUtil.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
 #include "core/Registry.hpp"
@@ -49,11 +50,6 @@ flx::Ref<flx::FlxText> infoText(double y, const std::string& text) {
 
 void alignRight(flx::FlxText& t) {
     t.x = FlxG::width - (t.width + 20);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Botplay on the hardest difficulty ends the game on the spot. The save
@@ -237,7 +233,7 @@ void PauseSubState::update(double elapsed) {
 
 void PauseSubState::chooseDifficulty(int difficulty) {
     const std::string name =
-        lower(PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string());
+        flx::toLowerAscii(PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string());
     ChartSong chart;
     try {
         chart = Song::loadFromJson(Highscore::formatSong(name, difficulty), name);

@@ -41,6 +41,7 @@
 #include "WeekData.hpp"
 #include "WendrelPause.hpp"
 #include "WiggleEffect.hpp"
+#include "core/StringUtil.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
@@ -115,10 +116,6 @@ bool startsWith(const std::string& s, std::string_view p) {
 }
 bool endsWith(const std::string& s, std::string_view p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 std::string animName(const flx::FlxSprite* s) {
     return s ? s->animation.name() : std::string();
@@ -417,7 +414,7 @@ void PlayState::create() {
         add(flx::make<flx::FlxTrail>(Ref<flx::FlxSprite>(dad), flx::FlxGraphicAsset{}, 4, 24, 0.3, 0.069));
     }
     if (curStage == "quorvelBG") add(gfGroup);
-    if (lower(songName()) == "brevlin") {
+    if (flx::toLowerAscii(songName()) == "brevlin") {
         add(dadGroup);
         add(boyfriendGroup);
     } else {
@@ -599,7 +596,7 @@ void PlayState::create() {
     timeBarBG->cameras = hud;
     timeTxt->cameras = hud;
 
-    if (lower(songName()) == "kelvash") health = 2;
+    if (flx::toLowerAscii(songName()) == "kelvash") health = 2;
     startingSong = true;
     updateTime = true;
 
@@ -617,7 +614,7 @@ void PlayState::create() {
 
     const std::string introKey = Paths::formatToSongPath(curSong);
     if (!isStoryMode || seenCutscene) {
-        if (lower(songName()) == "kelvash")
+        if (flx::toLowerAscii(songName()) == "kelvash")
             videoIntro("zimmet/kelvash");
         else
             startCountdown();
@@ -2095,7 +2092,7 @@ void PlayState::endSong() {
         backToMenu();
         return;
     }
-    if (lower(songName()) == "pell-hadrow") {
+    if (flx::toLowerAscii(songName()) == "pell-hadrow") {
         killthatStupidAssTimer = true;
         FLX_TRACE("true");
     }
@@ -2122,7 +2119,7 @@ void PlayState::endSong() {
             FlxG::save->data.set(key, true);
             FlxG::save->flush();
         };
-        const std::string last = lower(songName());
+        const std::string last = flx::toLowerAscii(songName());
         if (last == "zell-ka-prond") {
             markWeekDone("quorvelWeekDone");
             MusicBeatState::switchState(flx::make<QuorvelEndState>());

@@ -16,6 +16,7 @@
 #include "ResetScoreSubState.hpp"
 #include "Song.hpp"
 #include "WeekData.hpp"
+#include "core/StringUtil.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
@@ -33,11 +34,6 @@ namespace {
 
 void playSound(const std::string& key, double volume = 1) {
     if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound(key), volume);
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string upper(std::string s) {
@@ -171,7 +167,7 @@ void StoryMenuState::create() {
     for (int i = 0; i < CoolUtil::difficultyStuff.size(); ++i) {
         auto sprDifficulty = flx::make<flx::FlxSprite>(leftArrow->x + 60, leftArrow->y);
         sprDifficulty->loadGraphic(
-            Paths::image("menudifficulties/" + lower(CoolUtil::difficultyStuff.at(i).at(0).asString())));
+            Paths::image("menudifficulties/" + flx::toLowerAscii(CoolUtil::difficultyStuff.at(i).at(0).asString())));
         sprDifficulty->x += (308 - sprDifficulty->width) / 2;
         sprDifficulty->ID = i;
         sprDifficulty->antialiasing = ClientPrefs::globalAntialiasing;
@@ -301,7 +297,7 @@ void StoryMenuState::selectWeek() {
         return;
     }
 
-    const std::string first = lower(playlist[0]);
+    const std::string first = flx::toLowerAscii(playlist[0]);
     try {
         PlayState::SONG = Song::loadFromJson(first + diffic, first);
     } catch (const std::exception& e) {

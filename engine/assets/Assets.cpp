@@ -1,3 +1,4 @@
+#include "core/StringUtil.hpp"
 #include "assets/Assets.hpp"
 
 #include <rapidjson/document.h>
@@ -14,12 +15,6 @@
 namespace flx {
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // 1-based line and column of a byte offset.
 std::pair<int, int> lineColumn(const std::string& text, std::size_t offset) {
@@ -116,7 +111,7 @@ AssetType assetTypeForPath(std::string_view path) {
     auto base = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
     auto dot = base.rfind('.');
     if (dot == std::string_view::npos) return AssetType::BINARY;
-    std::string ext = lower(base.substr(dot + 1));
+    std::string ext = flx::toLowerAscii(base.substr(dot + 1));
     static const std::pair<const char*, AssetType> exts[] = {
         {"png", AssetType::IMAGE},    {"jpg", AssetType::IMAGE}, {"jpeg", AssetType::IMAGE},
         {"bmp", AssetType::IMAGE},    {"tga", AssetType::IMAGE}, {"gif", AssetType::IMAGE},
