@@ -103,16 +103,6 @@ bool readHsv(const flx::Dynamic& data) {
     return true;
 }
 
-void applyFramerate(int rate) {
-    if (rate > flx::FlxG::drawFramerate()) {
-        flx::FlxG::setUpdateFramerate(rate);
-        flx::FlxG::setDrawFramerate(rate);
-    } else {
-        flx::FlxG::setDrawFramerate(rate);
-        flx::FlxG::setUpdateFramerate(rate);
-    }
-}
-
 template <class Fn>
 void forEachRow(const std::vector<int>& codes, Fn fn) {
     for (std::size_t i = 0; i < ClientPrefs::keyBinds.size(); ++i) {
@@ -131,6 +121,16 @@ Controls* player1Controls() {
 }
 
 }  // namespace
+
+void ClientPrefs::applyFramerate(int rate) {
+    if (rate > flx::FlxG::drawFramerate()) {
+        flx::FlxG::setUpdateFramerate(rate);
+        flx::FlxG::setDrawFramerate(rate);
+    } else {
+        flx::FlxG::setDrawFramerate(rate);
+        flx::FlxG::setUpdateFramerate(rate);
+    }
+}
 
 void ClientPrefs::saveSettings() {
     if (flx::FlxG::save) {

@@ -42,6 +42,8 @@ struct ClientPrefs {
     static void reloadControls(const std::vector<int>& newKeys);
     static void loadControls(const std::vector<int>& controlArray);
     static void removeControls(const std::vector<int>& controlArray);
+    // Sets the update and draw rates, raising the one that limits the other first.
+    static void applyFramerate(int rate);
 
     static constexpr int MIN_FRAMERATE = 60;
     static constexpr int MAX_FRAMERATE = 240;

@@ -177,28 +177,27 @@ Dynamic JambleLua::tweenShit(const std::string& tag, const std::string& vars) {
     return obj;
 }
 
-void JambleLua::cancelTween(const std::string& tag) {
-    if (!lePlayState) return;
-    auto it = lePlayState->modchartTweens.find(tag);
-    if (it == lePlayState->modchartTweens.end()) return;
-    flx::Ref<flx::FlxTween> tween = it->second;
-    lePlayState->modchartTweens.erase(it);
-    if (tween) {
-        tween->cancel();
-        tween->destroy();
+namespace {
+// Takes a tween or timer out of its tag map, then stops it without a callback.
+template <class Map>
+void cancelTagged(Map& byTag, const std::string& tag) {
+    auto it = byTag.find(tag);
+    if (it == byTag.end()) return;
+    auto running = it->second;
+    byTag.erase(it);
+    if (running) {
+        running->cancel();
+        running->destroy();
     }
+}
+}  // namespace
+
+void JambleLua::cancelTween(const std::string& tag) {
+    if (lePlayState) cancelTagged(lePlayState->modchartTweens, tag);
 }
 
 void JambleLua::cancelTimer(const std::string& tag) {
-    if (!lePlayState) return;
-    auto it = lePlayState->modchartTimers.find(tag);
-    if (it == lePlayState->modchartTimers.end()) return;
-    flx::Ref<flx::FlxTimer> timer = it->second;
-    lePlayState->modchartTimers.erase(it);
-    if (timer) {
-        timer->cancel();
-        timer->destroy();
-    }
+    if (lePlayState) cancelTagged(lePlayState->modchartTimers, tag);
 }
 
 void JambleLua::resetSpriteTag(const std::string& tag) {

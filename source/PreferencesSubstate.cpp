@@ -98,15 +98,7 @@ std::string PreferencesSubstate::description(const std::string& label) {
     return {};
 }
 
-void PreferencesSubstate::applyFramerate(int rate) {
-    if (rate > flx::FlxG::drawFramerate()) {
-        flx::FlxG::setUpdateFramerate(rate);
-        flx::FlxG::setDrawFramerate(rate);
-    } else {
-        flx::FlxG::setDrawFramerate(rate);
-        flx::FlxG::setUpdateFramerate(rate);
-    }
-}
+void PreferencesSubstate::applyFramerate(int rate) { ClientPrefs::applyFramerate(rate); }
 
 PreferencesSubstate::PreferencesSubstate() {
     characterLayer = flx::make<flx::FlxTypedGroup<Character>>();
