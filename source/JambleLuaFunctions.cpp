@@ -18,10 +18,10 @@
 #include "Paths.hpp"
 #include "PlayState.hpp"
 #include "StrumNote.hpp"
-#include "core/StringUtil.hpp"
 #include "assets/AssetPath.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGroup.hpp"
@@ -42,12 +42,22 @@ std::optional<std::string> text(const Dynamic& a) {
     if (a.isNull()) return std::nullopt;
     return a.isString() ? a.str() : a.asString();
 }
-std::string str(const Dynamic& a) { return text(a).value_or(""); }
-double num(const Dynamic& a, double def = 0) { return a.isNull() ? def : a.asFloat(); }
-int integer(const Dynamic& a, int def = 0) { return a.isNull() ? def : a.asInt(); }
-bool flag(const Dynamic& a, bool def = false) { return a.isNull() ? def : a.asBool(); }
+std::string str(const Dynamic& a) {
+    return text(a).value_or("");
+}
+double num(const Dynamic& a, double def = 0) {
+    return a.isNull() ? def : a.asFloat();
+}
+int integer(const Dynamic& a, int def = 0) {
+    return a.isNull() ? def : a.asInt();
+}
+bool flag(const Dynamic& a, bool def = false) {
+    return a.isNull() ? def : a.asBool();
+}
 
-Dynamic objectValue(flx::Object* o) { return Dynamic(o); }
+Dynamic objectValue(flx::Object* o) {
+    return Dynamic(o);
+}
 
 // A group: a typed group of the framework (any member type).
 bool isGroup(const Dynamic& v) {
@@ -91,8 +101,8 @@ bool removeFromTyped(flx::Object* group, const flx::Ref<flx::Object>& member) {
 }
 
 bool removeMember(flx::Object* group, const flx::Ref<flx::Object>& member) {
-    return removeFromTyped<flx::FlxBasic, Note, StrumNote, NoteSplash, BGSprite, BackgroundDancer, flx::FlxSprite,
-                           ModchartSprite, Character, Boyfriend>(group, member);
+    return removeFromTyped<flx::FlxBasic, Note, StrumNote, NoteSplash, BGSprite, BackgroundDancer,
+                           flx::FlxSprite, ModchartSprite, Character, Boyfriend>(group, member);
 }
 
 struct CharacterSlot {
@@ -173,7 +183,8 @@ Dynamic JambleLua::tweenShit(const std::string& tag, const std::string& vars) {
         auto it = lePlayState->modchartSprites.find(parts[0]);
         if (it != lePlayState->modchartSprites.end()) obj = Dynamic(it->second);
     }
-    for (std::size_t i = 1; i < parts.size() && !obj.isNull(); ++i) obj = flx::Registry::getField(obj, parts[i]);
+    for (std::size_t i = 1; i < parts.size() && !obj.isNull(); ++i)
+        obj = flx::Registry::getField(obj, parts[i]);
     return obj;
 }
 
@@ -208,7 +219,8 @@ void JambleLua::resetSpriteTag(const std::string& tag) {
     if (sprite) {
         sprite->kill();
         if (sprite->wasAdded) {
-            flx::Ref<flx::FlxGroup> group = sprite->isInFront ? lePlayState->foregroundGroup : lePlayState->backgroundGroup;
+            flx::Ref<flx::FlxGroup> group =
+                sprite->isInFront ? lePlayState->foregroundGroup : lePlayState->backgroundGroup;
             if (group) group->remove(flx::Ref<flx::FlxBasic>(sprite.get()), true);
         }
         sprite->destroy();
@@ -276,7 +288,9 @@ void JambleLua::registerFunctions() {
     JambleLua* self = this;  // handlers live in the host's own table
     auto play = [self]() -> PlayState* { return self->lePlayState; };
     auto ps = [self]() { return Dynamic(static_cast<flx::Object*>(self->lePlayState)); };
-    auto missingTag = [self](const std::string& tag) { self->luaTrace("Accessed property " + tag + " doesn't exist!"); };
+    auto missingTag = [self](const std::string& tag) {
+        self->luaTrace("Accessed property " + tag + " doesn't exist!");
+    };
     auto store = [self]() -> std::map<std::string, Dynamic>& {
         if (!self->accessedProps) self->accessedProps.emplace();
         return *self->accessedProps;
@@ -443,7 +457,8 @@ void JambleLua::registerFunctions() {
             };
             flx::Ref<flx::FlxTween> tween;
             try {
-                tween = flx::FlxTween::tween(obj.as<flx::Object>(), {{property, num(a[2])}}, num(a[3]), options);
+                tween =
+                    flx::FlxTween::tween(obj.as<flx::Object>(), {{property, num(a[2])}}, num(a[3]), options);
             } catch (const std::runtime_error&) {
                 self->luaTrace("Couldnt find object: " + str(a[1]));
                 return Dynamic();
@@ -498,7 +513,8 @@ void JambleLua::registerFunctions() {
                 flx::Ref<flx::FlxTimer> keep(t);
                 if (host->closed) return;
                 if (t->loops > 0 && t->elapsedLoops() >= t->loops) owner->modchartTimers.erase(tag);
-                host->call("onTimerCompleted", {Dynamic(tag), Dynamic(t->loops), Dynamic(t->loops - t->elapsedLoops())});
+                host->call("onTimerCompleted",
+                           {Dynamic(tag), Dynamic(t->loops), Dynamic(t->loops - t->elapsedLoops())});
             },
             integer(a[2], 1));
         state->modchartTimers[tag] = timer;
@@ -548,10 +564,14 @@ void JambleLua::registerFunctions() {
                        {"down", "NOTE_DOWN_P"},
                        {"up", "NOTE_UP_P"},
                        {"right", "NOTE_RIGHT_P"}}));
-    addCallback("keyPressed", 1,
-                keyFn({{"left", "NOTE_LEFT"}, {"down", "NOTE_DOWN"}, {"up", "NOTE_UP"}, {"right", "NOTE_RIGHT"}}));
+    addCallback(
+        "keyPressed", 1,
+        keyFn({{"left", "NOTE_LEFT"}, {"down", "NOTE_DOWN"}, {"up", "NOTE_UP"}, {"right", "NOTE_RIGHT"}}));
     addCallback("keyReleased", 1,
-                keyFn({{"left", "NOTE_LEFT_R"}, {"down", "NOTE_DOWN_R"}, {"up", "NOTE_UP_R"}, {"right", "NOTE_RIGHT_R"}}));
+                keyFn({{"left", "NOTE_LEFT_R"},
+                       {"down", "NOTE_DOWN_R"},
+                       {"up", "NOTE_UP_R"},
+                       {"right", "NOTE_RIGHT_R"}}));
 
     // ---- game control ----
     addCallback("addCharacterToList", 2, [play](const Args& a) {
@@ -575,30 +595,30 @@ void JambleLua::registerFunctions() {
         return Dynamic();
     });
     addCallback("getSongPosition", 0, [](const Args&) { return Dynamic(Conductor::songPosition); });
-    addCallback("getCharacterX", 1, [play](const Args& a) {
-        PlayState* s = play();
-        return s ? Dynamic(*selectCharacter(s, text(a[0])).x) : Dynamic();
-    });
-    addCallback("setCharacterX", 2, [play](const Args& a) {
-        if (PlayState* s = play()) {
+    // The position of a character slot on one axis (0 x, 1 y), read and written.
+    auto characterGet = [play](int axis) {
+        return [play, axis](const Args& a) {
+            PlayState* s = play();
+            if (!s) return Dynamic();
             CharacterSlot slot = selectCharacter(s, text(a[0]));
-            *slot.x = num(a[1]);
-            placeCharacters(slot.group, *slot.x, 0);
-        }
-        return Dynamic();
-    });
-    addCallback("getCharacterY", 1, [play](const Args& a) {
-        PlayState* s = play();
-        return s ? Dynamic(*selectCharacter(s, text(a[0])).y) : Dynamic();
-    });
-    addCallback("setCharacterY", 2, [play](const Args& a) {
-        if (PlayState* s = play()) {
-            CharacterSlot slot = selectCharacter(s, text(a[0]));
-            *slot.y = num(a[1]);
-            placeCharacters(slot.group, *slot.y, 1);
-        }
-        return Dynamic();
-    });
+            return Dynamic(*(axis == 0 ? slot.x : slot.y));
+        };
+    };
+    auto characterSet = [play](int axis) {
+        return [play, axis](const Args& a) {
+            if (PlayState* s = play()) {
+                CharacterSlot slot = selectCharacter(s, text(a[0]));
+                double& value = *(axis == 0 ? slot.x : slot.y);
+                value = num(a[1]);
+                placeCharacters(slot.group, value, axis);
+            }
+            return Dynamic();
+        };
+    };
+    addCallback("getCharacterX", 1, characterGet(0));
+    addCallback("setCharacterX", 2, characterSet(0));
+    addCallback("getCharacterY", 1, characterGet(1));
+    addCallback("setCharacterY", 2, characterSet(1));
     addCallback("cameraSetTarget", 1, [play](const Args& a) {
         if (PlayState* s = play()) s->moveCamera(str(a[0]) == "dad");
         return Dynamic();
@@ -663,7 +683,8 @@ void JambleLua::registerFunctions() {
     };
     addCallback("makeLuaSprite", 4, makeSprite(false));
     addCallback("luaSpriteMakeGraphic", 4, [sprite](const Args& a) {
-        if (auto spr = sprite(a[0])) spr->makeGraphic(integer(a[1]), integer(a[2]), colorFromString(text(a[3])));
+        if (auto spr = sprite(a[0]))
+            spr->makeGraphic(integer(a[1]), integer(a[2]), colorFromString(text(a[3])));
         return Dynamic();
     });
     addCallback("makeAnimatedLuaSprite", 4, makeSprite(true));
@@ -678,7 +699,8 @@ void JambleLua::registerFunctions() {
     addCallback("luaSpriteAddAnimationByIndices", 5, [sprite](const Args& a) {
         if (auto spr = sprite(a[0])) {
             const std::string name = str(a[1]);
-            spr->animation.addByIndices(name, str(a[2]), parseIndices(str(a[3])), "", integer(a[4], 24), false);
+            spr->animation.addByIndices(name, str(a[2]), parseIndices(str(a[3])), "", integer(a[4], 24),
+                                        false);
             if (!spr->animation.curAnim) spr->animation.play(name, true);
         }
         return Dynamic();
@@ -748,7 +770,8 @@ void JambleLua::registerFunctions() {
     addCallback("startDialogue", 2, [self](const Args& a) {
         PlayState* s = self->lePlayState;
         if (!s) return Dynamic();
-        const std::string song = Paths::formatToSongPath(flx::Registry::getField(PlayState::SONG, "song").asString());
+        const std::string song =
+            Paths::formatToSongPath(flx::Registry::getField(PlayState::SONG, "song").asString());
         std::string path;
         try {
             path = flx::AssetPath::join("mods/data", song + "/" + str(a[0]) + ".json");
