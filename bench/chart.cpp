@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "Conductor.hpp"
-#include "Note.hpp"
-#include "Paths.hpp"
-#include "PlayState.hpp"
-#include "Song.hpp"
+#include "core/Conductor.hpp"
+#include "objects/Note.hpp"
+#include "core/Paths.hpp"
+#include "play/PlayState.hpp"
+#include "chart/Song.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
-#include "core/FlxGameServices.hpp"
+#include "app/FlxGameServices.hpp"
 #include "core/Json.hpp"
 
 namespace {

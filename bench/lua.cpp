@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "JambleLua.hpp"
-#include "PlayState.hpp"
+#include "scripting/JambleLua.hpp"
+#include "play/PlayState.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ApplicationMain.hpp"
+#include "core/ApplicationMain.hpp"
 
 // Ask hybrid-graphics drivers for the more powerful chip.
 extern "C" {

@@ -22,9 +22,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/FlxBasic.hpp"
+#include "display/FlxBasic.hpp"
 #include "core/FlxG.hpp"
-#include "core/FlxObject.hpp"
+#include "display/FlxObject.hpp"
 #include "core/FlxPoint.hpp"
 #include "render/FlxRenderer.hpp"
 

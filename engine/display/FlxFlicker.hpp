@@ -4,7 +4,7 @@
 // the global timers (FlxTimer::globalManager).
 #include <functional>
 
-#include "core/FlxBasic.hpp"
+#include "display/FlxBasic.hpp"
 #include "tween/FlxTimer.hpp"
 
 namespace flx {

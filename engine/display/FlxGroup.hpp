@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/FlxBasic.hpp"
-#include "core/FlxObject.hpp"
+#include "display/FlxBasic.hpp"
+#include "display/FlxObject.hpp"
 #include "core/Registry.hpp"
 
 namespace flx {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/FlxObject.hpp"
+#include "display/FlxObject.hpp"
 #include "display/FlxAnimationController.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxFrame.hpp"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FlxBasic.hpp"
+#include "display/FlxBasic.hpp"
 #include "display/FlxText.hpp"
 
 namespace flx {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/FlxG.hpp"
-#include "core/FlxObject.hpp"
+#include "display/FlxObject.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxCamera.hpp"
 #include "platform/PlatformWindow.hpp"

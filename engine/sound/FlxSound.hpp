@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/Dynamic.hpp"
-#include "core/FlxBasic.hpp"
+#include "display/FlxBasic.hpp"
 #include "sound/Mixer.hpp"
 #include "sound/SoundData.hpp"
 

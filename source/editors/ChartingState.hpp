@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartNoteEntry.hpp"
+
 struct ChartingState {
-    // The built-in note types, in chart order (an integer type indexes it).
-    static std::vector<std::string> noteTypeList;
-    static int GRID_SIZE;
+    static inline std::vector<std::string>& noteTypeList = ChartNoteEntry::noteTypeList;
+    static inline int& GRID_SIZE = ChartNoteEntry::GRID_SIZE;
 };

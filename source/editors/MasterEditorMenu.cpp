@@ -1,7 +1,7 @@
 #include "editors/MasterEditorMenu.hpp"
 
-#include "MainMenuState.hpp"
-#include "Paths.hpp"
+#include "menus/MainMenuState.hpp"
+#include "core/Paths.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxText.hpp"

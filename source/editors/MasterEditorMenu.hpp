@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in for the editors menu until the content-editors work replaces it:
 // a dark screen naming itself; BACK returns to the main menu.
-#include "MusicBeatState.hpp"
+#include "core/MusicBeatState.hpp"
 
 class MasterEditorMenu : public MusicBeatState {
 public:

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "ClientPrefs.hpp"
-#include "PlayerSettings.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/PlayerSettings.hpp"
 #include "core/FlxG.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "input/InputFrontEnd.hpp"

@@ -1,4 +1,4 @@
-#include "core/FlxGame.hpp"
+#include "app/FlxGame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/FlxG.hpp"
-#include "core/FlxSubState.hpp"
-#include "core/FlxTransitionableState.hpp"
-#include "core/FlxUIState.hpp"
+#include "app/FlxSubState.hpp"
+#include "app/FlxTransitionableState.hpp"
+#include "app/FlxUIState.hpp"
 #include "core/Registry.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"

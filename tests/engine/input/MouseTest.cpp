@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "InputFixture.hpp"
-#include "core/FlxObject.hpp"
+#include "display/FlxObject.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGroup.hpp"
 

@@ -1,0 +1,99 @@
+#include "chart/Song.hpp"
+
+#include <stdexcept>
+
+#include "core/Paths.hpp"
+#include "chart/StageData.hpp"
+#include "assets/Assets.hpp"
+#include "assets/FileSystem.hpp"
+#include "core/Json.hpp"
+#include "core/Registry.hpp"
+
+int Section::COPYCAT = 0;
+
+namespace {
+
+// The packaged chart text: a registered asset, else the plain file that a
+// default-library id names.
+std::string packagedText(const std::string& id) {
+    if (flx::Assets::exists(id, flx::AssetType::TEXT))
+        if (auto text = flx::Assets::getText(id)) return *text;
+    const std::string file = flx::Assets::parseId(id).id;
+    if (flx::FileSystem::isFile(file))
+        if (auto text = flx::FileSystem::getContent(file)) return *text;
+    throw flx::AssetError("Could not read chart file: " + id);
+}
+
+}  // namespace
+
+Song::Song(std::string song_, flx::Dynamic notes_, double bpm_)
+    : song(std::move(song_)), notes(std::move(notes_)), bpm(bpm_) {}
+
+Section::Section(int length) : lengthInSteps(length) {}
+
+ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<std::string>& folder) {
+    const std::string name = Paths::formatToSongPath(jsonInput);
+    const std::string dir = Paths::formatToSongPath(folder.value_or(""));
+    // A missing folder leaves data/<name>.json (one separator, not two).
+    const std::string file = "data/" + (dir.empty() ? "" : dir + "/") + name + ".json";
+
+    std::string raw;
+    std::string source;
+    const std::string modFile = Paths::mods(file);
+    if (flx::FileSystem::isFile(modFile)) {
+        // An existing mods file ends the search, even when it is empty.
+        raw = flx::FileSystem::getContent(modFile).value_or("");
+        source = modFile;
+    } else {
+        source = Paths::getPath(file, flx::AssetType::TEXT);
+        raw = packagedText(source);
+    }
+    // Whatever follows the last "}" is dropped; the leading blanks stay so the
+    // parser's line and column match the file.
+    const std::size_t close = raw.find_last_of('}');
+    raw.resize(close == std::string::npos ? 0 : close + 1);
+
+    ChartSong songJson = parseJSONshit(raw, source);
+    if (jsonInput != "events") StageData::loadDirectory(songJson);
+    return songJson;
+}
+
+ChartSong Song::parseJSONshit(const std::string& rawJson, const std::string& sourceName) {
+    flx::Dynamic root = flx::Json::parse(rawJson, sourceName);
+    ChartSong song = root.get("song");
+    if (!song.isRecord()) throw std::runtime_error(sourceName + ": the chart has no \"song\" object");
+    song.set("validScore", true);
+    return song;
+}
+
+FLX_CLASS(Song, flx::Object) {
+    field("song", &Song::song);
+    field("notes", &Song::notes);
+    field("bpm", &Song::bpm);
+    field("needsVoices", &Song::needsVoices);
+    field("arrowSkin", &Song::arrowSkin);
+    field("splashSkin", &Song::splashSkin);
+    field("speed", &Song::speed);
+    field("stage", &Song::stage);
+    field("player1", &Song::player1);
+    field("player2", &Song::player2);
+    field("player3", &Song::player3);
+    staticMethod("loadFromJson",
+                 [](const std::string& jsonInput, const flx::Dynamic& folder) {
+                     return Song::loadFromJson(
+                         jsonInput,
+                         folder.isNull() ? std::nullopt : std::optional<std::string>(folder.asString()));
+                 },
+                 {flx::Dynamic()});
+    staticMethod("parseJSONshit", [](const std::string& rawJson) { return Song::parseJSONshit(rawJson); });
+    constructor<std::string, flx::Dynamic, double>();
+}
+
+FLX_CLASS(Section, flx::Object) {
+    field("sectionNotes", &Section::sectionNotes);
+    field("lengthInSteps", &Section::lengthInSteps);
+    field("typeOfSection", &Section::typeOfSection);
+    field("mustHitSection", &Section::mustHitSection);
+    staticField("COPYCAT", &Section::COPYCAT);
+    constructor<int>({16});
+}

@@ -1,0 +1,67 @@
+#pragma once
+// One singer: the sheet, animations and offsets of its character file, a dance
+// (an idle, or two halves played alternately), sing and special poses, and for
+// the opponent the return from a sing pose after singDuration steps.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chart/CharacterSpec.hpp"
+#include "display/FlxSprite.hpp"
+#include "tween/FlxTween.hpp"
+
+class Character : public flx::FlxSprite {
+public:
+    // Whose file stands in for a missing one.
+    static std::string DEFAULT_CHARACTER;
+
+    std::map<std::string, std::vector<double>> animOffsets;
+    bool debugMode = false;  // the character editor: no dancing, no frame step
+
+    bool isPlayer = false;
+    std::string curCharacter = DEFAULT_CHARACTER;
+
+    flx::Ref<flx::FlxTween> colorTween;
+    double holdTimer = 0;
+    double heyTimer = 0;
+    bool specialAnim = false;
+    flx::Dynamic animationNotes = flx::Dynamic::array();
+    bool stunned = false;
+    double singDuration = 4;  // song steps
+    std::string idleSuffix;
+    bool danceIdle = false;
+
+    std::string healthIcon = "face";
+    flx::Dynamic animationsArray = flx::Dynamic::array();  // the file's entries as read
+
+    std::vector<double> positionArray{0, 0};
+    std::vector<double> cameraPosition{0, 0};
+
+    std::string imageFile;
+    double jsonScale = 1;
+    bool noAntialiasing = false;
+    bool originalFlipX = false;
+    std::vector<int> healthColorArray{255, 0, 0};
+
+    bool danced = false;
+
+    Character(double x, double y, const std::string& character = DEFAULT_CHARACTER, bool isPlayer = false);
+
+    void addOffset(const std::string& name, double x = 0, double y = 0);
+    void quickAnimAdd(const std::string& name, const std::string& anim);
+    void recalculateDanceIdle();
+    void dance();
+    void playAnim(const std::string& animName, bool force = false, bool reversed = false, int frame = 0);
+
+    void update(double elapsed) override;
+
+    // The character file for an id: mods/characters/ first, then
+    // assets/characters/, else DEFAULT_CHARACTER's file. A file that is
+    // malformed, or an id that would leave those folders, also falls back
+    // (traced); when even the default file cannot be read the result is an
+    // empty record, so a character is always built.
+    static CharacterSpec loadCharacterFile(const std::string& character);
+
+private:
+    void applyFile(const CharacterSpec& json);
+};

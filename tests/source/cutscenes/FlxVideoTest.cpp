@@ -1,0 +1,205 @@
+#include "cutscenes/FlxVideo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "source/cutscenes/VlcApiFake.hpp"
+#include "core/FlxG.hpp"
+#include "core/Registry.hpp"
+#include "cutscenes/vlc/VideoStage.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(FlxVideoVolume, FollowsTheGameVolumeAndMute) {
+    struct Case {
+        bool muted;
+        double game, video;
+    } cases[] = {{false, 1.0, 1.0}, {false, 0.5, 0.75}, {false, 0.011, 0.5055}, {false, 0.01, 0},
+                 {false, 0, 0},     {true, 1.0, 0},     {true, 0.5, 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(FlxVideo::volumeFor(c.muted, c.game), c.video) << c.muted << " " << c.game;
+}
+
+TEST(FlxVideoCheckFile, MakesFileLocationsAndRefusesAddresses) {
+    const std::string cwd = fs::current_path().string();
+    struct Case {
+        std::string name, location;
+    } cases[] = {
+        {"assets/videos/intro.mp4", "file://" + cwd + "/assets/videos/intro.mp4"},
+        {"assets/videos/Week 1 Prologue GAME.mp4",
+         "file://" + cwd + "/assets/videos/Week%201%20Prologue%20GAME.mp4"},
+        {"mods/videos/a?b#c%d.mp4", "file://" + cwd + "/mods/videos/a%3Fb%23c%25d.mp4"},
+        {"/tmp/v.mp4", "file:///tmp/v.mp4"},
+        {"D:/v.mp4", "file:///D:/v.mp4"},
+        {"http://example.com/v.mp4", ""},
+        {"https:v.mp4", ""},
+        {"file:///etc/v.mp4", ""},
+        {"rtsp://cam/stream", ""},
+        {"screen://", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FlxVideo::checkFile(c.name), c.location) << c.name;
+}
+
+class FlxVideoFake : public ::testing::Test {
+protected:
+    ScopedVlcFake vlc;
+    fs::path file;
+    void SetUp() override {
+        VideoStage::reset();
+        FlxVideo::vlcBitmap = nullptr;
+        const fs::path dir = fs::path(QUORVEL_BINARY_DIR) / "flxvideo-test";
+        fs::create_directories(dir);
+        file = dir / "clip.mp4";
+        std::ofstream(file) << "not really a video";
+    }
+    void TearDown() override {
+        VideoStage::reset();
+        FlxVideo::vlcBitmap = nullptr;
+    }
+    flx::Ref<FlxVideo> make(const std::string& name, int* finishes) {
+        testing::internal::CaptureStdout();
+        auto v = flx::make<FlxVideo>(name);
+        testing::internal::GetCapturedStdout();
+        v->finishCallback = [finishes] { ++*finishes; };
+        return v;
+    }
+    static void frame() { VideoStage::current().enterFrame(); }
+};
+
+TEST_F(FlxVideoFake, StartsOnTheStageSizedToIt) {
+    int finishes = 0;
+    auto v = make(file.string(), &finishes);
+    ASSERT_EQ(FlxVideo::vlcBitmap.get(), v->bitmap());
+    EXPECT_TRUE(VideoStage::current().contains(v->bitmap()));
+    EXPECT_EQ(v->bitmap()->get_height(), flx::FlxG::height);
+    EXPECT_DOUBLE_EQ(v->bitmap()->get_width(), flx::FlxG::height * 1.7777777777777777);
+    EXPECT_EQ(vlc.fake.lastLocation(), "file://" + file.string());
+    EXPECT_EQ(vlc.fake.exactly("play"), 1);
+    EXPECT_EQ(finishes, 0);
+}
+
+TEST_F(FlxVideoFake, EndSkipAndErrorEachFinishOnce) {
+    enum class How { End, Skip, Error, MissingFile, Address };
+    for (How how : {How::End, How::Skip, How::Error, How::MissingFile, How::Address}) {
+        vlc.fake.clearCalls();
+        int finishes = 0;
+        const std::string name = how == How::MissingFile ? (file.parent_path() / "gone.mp4").string()
+                                 : how == How::Address   ? std::string("http://example.com/v.mp4")
+                                                         : file.string();
+        auto v = make(name, &finishes);
+        VlcBitmap* b = v->bitmap();
+        vlc.fake.fire(libvlc_MediaPlayerPlaying);
+        if (how == How::End) vlc.fake.fire(libvlc_MediaPlayerEndReached);
+        if (how == How::Error) vlc.fake.fire(libvlc_MediaPlayerEncounteredError);
+        testing::internal::CaptureStdout();
+        frame();
+        if (how == How::Skip) {
+            v->skipVideo();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(finishes, 1) << int(how);
+        // Whatever ended it, the video lets go of libvlc and leaves the stage.
+        EXPECT_TRUE(b->isDisposed) << int(how);
+        EXPECT_FALSE(VideoStage::current().contains(b)) << int(how);
+        EXPECT_EQ(VideoStage::current().enterFrameListenerCount(), 0) << int(how);
+        EXPECT_EQ(vlc.fake.count("releaseInstance"), 1) << int(how);
+        const bool failed = how == How::Error || how == How::MissingFile || how == How::Address;
+        EXPECT_EQ(out.find("An error has occured while trying to load the video.") != std::string::npos,
+                  failed)
+            << out;
+        if (how == How::Address) {
+            EXPECT_EQ(vlc.fake.count("mediaNewLocation"), 0);
+        }
+        // Nothing finishes it a second time.
+        vlc.fake.fire(libvlc_MediaPlayerEndReached);
+        frame();
+        v->skipVideo();
+        EXPECT_EQ(finishes, 1) << int(how);
+    }
+}
+
+TEST_F(FlxVideoFake, VolumeRuleReachesLibvlcOnceInitialised) {
+    int finishes = 0;
+    auto v = make(file.string(), &finishes);
+    vlc.fake.clearCalls();
+    vlc.fake.fire(libvlc_MediaPlayerPlaying);
+    frame();
+    // No sound front end in this test: game volume 1, not muted -> 100.
+    EXPECT_EQ(vlc.fake.count("audioSetVolume 100"), 1);
+    frame();
+    frame();
+    EXPECT_EQ(vlc.fake.count("audioSetVolume"), 1);  // unchanged: nothing more sent
+    EXPECT_DOUBLE_EQ(v->bitmap()->get_volume(), 1.0);
+}
+
+TEST_F(FlxVideoFake, FocusPausesOnLossAndResumesOnlyAfterOne) {
+    int finishes = 0;
+    auto v = make(file.string(), &finishes);
+    vlc.fake.fire(libvlc_MediaPlayerPlaying);
+    frame();
+    vlc.fake.clearCalls();
+    FlxVideo::onFocus();  // the window reports focus when it opens: no toggle
+    EXPECT_EQ(vlc.fake.count("pause"), 0);
+    EXPECT_TRUE(v->bitmap()->isPlaying);
+    FlxVideo::onFocusLost();
+    EXPECT_FALSE(v->bitmap()->isPlaying);
+    FlxVideo::onFocusLost();  // a repeated loss does not toggle back
+    EXPECT_EQ(vlc.fake.count("pause"), 1);
+    FlxVideo::onFocus();
+    EXPECT_TRUE(v->bitmap()->isPlaying);
+    EXPECT_EQ(vlc.fake.count("pause"), 2);
+    // After the end, focus changes touch nothing.
+    v->skipVideo();
+    vlc.fake.clearCalls();
+    FlxVideo::onFocusLost();
+    FlxVideo::onFocus();
+    EXPECT_EQ(vlc.fake.count("pause"), 0);
+}
+
+TEST(FlxVideoStatics, FocusWithoutAnyVideoDoesNothing) {
+    FlxVideo::vlcBitmap = nullptr;
+    FlxVideo::onFocusLost();
+    FlxVideo::onFocus();
+    EXPECT_FALSE(FlxVideo::vlcBitmap);
+}
+
+TEST_F(FlxVideoFake, DestroyStopsWithoutTheCallback) {
+    int finishes = 0;
+    auto v = make(file.string(), &finishes);
+    VlcBitmap* b = v->bitmap();
+    v->destroy();
+    EXPECT_TRUE(b->isDisposed);
+    EXPECT_FALSE(VideoStage::current().contains(b));
+    vlc.fake.fire(libvlc_MediaPlayerEndReached);
+    frame();
+    EXPECT_EQ(finishes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts reach the video by name: a function value set as finishCallback runs once.
+TEST_F(FlxVideoFake, FinishCallbackSetByNameRuns) {
+    int finishes = 0;
+    auto v = make(file.string(), &finishes);
+    int byName = 0;
+    flx::Registry::setProperty(flx::Dynamic(static_cast<flx::Object*>(v.get())), "finishCallback",
+                               flx::Dynamic::function([&](const std::vector<flx::Dynamic>&) {
+                                   ++byName;
+                                   return flx::Dynamic();
+                               }));
+    EXPECT_TRUE(flx::Registry::getProperty(flx::Dynamic(static_cast<flx::Object*>(v.get())), "finishCallback")
+                    .isFunction());
+    flx::Registry::getProperty(flx::Dynamic(static_cast<flx::Object*>(v.get())), "skipVideo").call();
+    EXPECT_EQ(byName, 1);
+    EXPECT_EQ(finishes, 0);
+    EXPECT_TRUE(flx::Registry::getStatic("FlxVideo", "vlcBitmap.isDisposed").asBool());
+}
+
+}  // namespace
