@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "core/Conductor.hpp"
-#include "objects/Note.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
-#include "chart/Song.hpp"
+#include "app/FlxGameServices.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
-#include "app/FlxGameServices.hpp"
+#include "chart/Song.hpp"
+#include "core/Conductor.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
+#include "objects/Note.hpp"
+#include "play/PlayState.hpp"
 
 namespace {
 

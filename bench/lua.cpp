@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "scripting/JambleLua.hpp"
 #include "play/PlayState.hpp"
+#include "scripting/JambleLua.hpp"
 
 namespace {
 
@@ -34,9 +34,10 @@ BENCHMARK(BM_CallOnLuasOnUpdate)->Arg(1)->Arg(5)->Arg(20);
 
 void BM_GetPropertyDotted(benchmark::State& state) {
     auto ps = flx::make<PlayState>();
-    const std::string path = writeScript("props.lua",
-                                         "function read(n) local s = 0\n"
-                                         "  for i = 1, n do s = s + getProperty('camFollow.x') end return s end\n");
+    const std::string path =
+        writeScript("props.lua",
+                    "function read(n) local s = 0\n"
+                    "  for i = 1, n do s = s + getProperty('camFollow.x') end return s end\n");
     auto lua = flx::make<JambleLua>(path, ps.get());
     const int perCall = 1000;
     for (auto _ : state) benchmark::DoNotOptimize(lua->call("read", {flx::Dynamic(perCall)}));

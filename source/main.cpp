@@ -2,10 +2,12 @@
 // box titled "Error" and the process ends with -1.
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "core/ApplicationMain.hpp"
+#include "platform/Desktop.hpp"
 
 // Ask hybrid-graphics drivers for the more powerful chip.
 extern "C" {
@@ -15,6 +17,9 @@ __attribute__((visibility("default"))) std::uint32_t AmdPowerXpressRequestHighPe
 
 int main(int argc, char** argv) {
     try {
+        // The content (assets, manifests, mods) sits beside the binary, whatever
+        // folder the game is started from; saves live in the user's data folder.
+        if (const std::string base = flx::basePath(); !base.empty()) std::filesystem::current_path(base);
         return ApplicationMain::main(argc, argv);
     } catch (const std::exception& e) {
         const std::string text = e.what();

@@ -197,7 +197,9 @@ void FlxG::setFullscreen(bool on) {
     if (window) window->setFullscreen(on);
 }
 
-void FlxG::switchState(Ref<FlxState> next) { FlxGame::switchState(std::move(next)); }
+void FlxG::switchState(Ref<FlxState> next) {
+    FlxGame::switchState(std::move(next));
+}
 
 void FlxG::resetState() {
     FlxState* current = state();

@@ -16,8 +16,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/FlxG.hpp"
 #include "app/FlxState.hpp"
+#include "core/FlxG.hpp"
 
 namespace flx {
 

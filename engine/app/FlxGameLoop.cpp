@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/FlxG.hpp"
 #include "app/FlxGame.hpp"
+#include "core/FlxG.hpp"
 #include "input/FlxMouse.hpp"
 #include "input/InputFrontEnd.hpp"
 #include "platform/PlatformWindow.hpp"

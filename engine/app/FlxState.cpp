@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "core/FlxG.hpp"
 #include "app/FlxSubState.hpp"
+#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Dynamic.hpp"
 #include "app/FlxTransitionableState.hpp"
+#include "core/Dynamic.hpp"
 
 namespace flx {
 

@@ -1,5 +1,5 @@
-#include "core/StringUtil.hpp"
 #include "assets/Assets.hpp"
+#include "core/StringUtil.hpp"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

@@ -6,7 +6,6 @@ namespace flx {
 // Referenced by the registry so that this file is always linked with it.
 void registerCoreClasses() {}
 
-
 FLX_VALUE_TYPE(FlxPoint) {
     field("x", &FlxPoint::x);
     field("y", &FlxPoint::y);

@@ -22,16 +22,16 @@ class FlxRenderer;        // render/
 class PlatformWindow;     // platform/
 
 struct FlxG {
-    static int width;   // game size in pixels
+    static int width;  // game size in pixels
     static int height;
-    static double elapsed;    // seconds of the current frame, capped at maxElapsed
+    static double elapsed;  // seconds of the current frame, capped at maxElapsed
     static double maxElapsed;
     static double timeScale;
     static bool autoPause;
     static bool fixedTimestep;  // false: variable step, as the game runs
 
     static FlxGame* game;
-    static FlxRandom& random;   // the shared generator
+    static FlxRandom& random;  // the shared generator
 
     static CameraFrontEnd* cameras;
     static BitmapFrontEnd* bitmap;
@@ -41,8 +41,8 @@ struct FlxG {
     static InputFrontEnd* inputs;
     static SoundFrontEnd* sound;
     static FlxSave* save;
-    static FlxRenderer* renderer;  // null when nothing is drawn (headless tests)
-    static PlatformWindow* window; // null without a window
+    static FlxRenderer* renderer;   // null when nothing is drawn (headless tests)
+    static PlatformWindow* window;  // null without a window
 
     // Implemented by the app module (FlxGame); safe to call before a game exists.
     static FlxState* state();

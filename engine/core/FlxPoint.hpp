@@ -9,7 +9,10 @@ struct FlxPoint {
     double y = 0;
     FlxPoint() = default;
     FlxPoint(double x_, double y_) : x(x_), y(y_) {}
-    void set(double x_, double y_) { x = x_; y = y_; }
+    void set(double x_, double y_) {
+        x = x_;
+        y = y_;
+    }
     bool operator==(const FlxPoint&) const = default;
 };
 

@@ -71,7 +71,9 @@ public:
     T* detach() noexcept { return std::exchange(p_, nullptr); }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const noexcept { return p_ == o.get(); }
+    bool operator==(const Ref<U>& o) const noexcept {
+        return p_ == o.get();
+    }
     bool operator==(const T* o) const noexcept { return p_ == o; }
     bool operator==(std::nullptr_t) const noexcept { return p_ == nullptr; }
 

@@ -389,5 +389,7 @@ void recordToValue(const ClassInfo* info, void* self, const Dynamic& rec) {
 }  // namespace flx
 
 namespace flx {
-const ClassInfo* Object::classInfo() const { return Registry::classOf(this); }
+const ClassInfo* Object::classInfo() const {
+    return Registry::classOf(this);
+}
 }  // namespace flx

@@ -8,7 +8,9 @@ namespace {
 TraceSink g_sink = nullptr;
 }
 
-void setTraceSink(TraceSink sink) { g_sink = sink; }
+void setTraceSink(TraceSink sink) {
+    g_sink = sink;
+}
 
 void traceLine(const char* file, int line, const std::string& message) {
     const char* base = std::strrchr(file, '/');

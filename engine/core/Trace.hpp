@@ -11,9 +11,9 @@ using TraceSink = void (*)(const std::string& fullLine);
 void setTraceSink(TraceSink sink);
 }  // namespace flx
 
-#define FLX_TRACE(expr)                                         \
-    do {                                                        \
-        std::ostringstream flx_trace_os_;                       \
-        flx_trace_os_ << expr;                                  \
+#define FLX_TRACE(expr)                                            \
+    do {                                                           \
+        std::ostringstream flx_trace_os_;                          \
+        flx_trace_os_ << expr;                                     \
         ::flx::traceLine(__FILE__, __LINE__, flx_trace_os_.str()); \
     } while (0)

@@ -33,7 +33,8 @@ public:
 private:
     // Shares a parsed atlas through its picture's cache.
     template <class Parse>
-    static Ref<FlxAtlasFrames> cached(const FlxGraphicAsset& source, const std::string& description, Parse parse);
+    static Ref<FlxAtlasFrames> cached(const FlxGraphicAsset& source, const std::string& description,
+                                      Parse parse);
 
     std::string cacheKey_;  // its entry in the picture's cache; empty when not cached
 };

@@ -22,10 +22,10 @@
 #include <optional>
 #include <vector>
 
-#include "display/FlxBasic.hpp"
 #include "core/FlxG.hpp"
-#include "display/FlxObject.hpp"
 #include "core/FlxPoint.hpp"
+#include "display/FlxBasic.hpp"
+#include "display/FlxObject.hpp"
 #include "render/FlxRenderer.hpp"
 
 namespace flx {

@@ -16,9 +16,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/Registry.hpp"
 #include "display/FlxBasic.hpp"
 #include "display/FlxObject.hpp"
-#include "core/Registry.hpp"
 
 namespace flx {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A positioned, sized, moving object. x/y/width/height are the hitbox.
-#include "display/FlxBasic.hpp"
 #include "core/FlxPoint.hpp"
+#include "display/FlxBasic.hpp"
 
 namespace flx {
 

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "display/FlxObject.hpp"
 #include "display/FlxAnimationController.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxFrame.hpp"
 #include "display/FlxGraphic.hpp"
+#include "display/FlxObject.hpp"
 #include "render/FlxRenderer.hpp"
 #include "render/FlxShader.hpp"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/FlxG.hpp"
-#include "display/FlxObject.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxCamera.hpp"
+#include "display/FlxObject.hpp"
 #include "platform/PlatformWindow.hpp"
 
 namespace flx {

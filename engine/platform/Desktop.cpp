@@ -20,4 +20,12 @@ bool openUrl(const std::string& url) {
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
+std::string basePath() {
+    char* path = SDL_GetBasePath();
+    if (!path) return {};
+    std::string out = path;
+    SDL_free(path);
+    return out;
+}
+
 }  // namespace flx

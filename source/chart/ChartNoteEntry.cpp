@@ -1,7 +1,8 @@
 #include "chart/ChartNoteEntry.hpp"
 
 std::vector<std::string> ChartNoteEntry::noteTypeList = {
-    "", "Alt Animation", "Hey!", "Hurt Note", "Gold Note", "Miss Note", "Vesk Note", "Brumel Note", "Halvek Note", "Ombri Note",
+    "",          "Alt Animation", "Hey!",        "Hurt Note",   "Gold Note",
+    "Miss Note", "Vesk Note",     "Brumel Note", "Halvek Note", "Ombri Note",
 };
 int ChartNoteEntry::GRID_SIZE = 40;
 

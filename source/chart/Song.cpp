@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "core/Paths.hpp"
-#include "chart/StageData.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
+#include "chart/StageData.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 
 int Section::COPYCAT = 0;

@@ -1,10 +1,10 @@
 #include "chart/StageData.hpp"
 
-#include "core/Paths.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 

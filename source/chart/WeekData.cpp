@@ -1,10 +1,10 @@
 #include "chart/WeekData.hpp"
 
-#include "core/CoolUtil.hpp"
-#include "core/PlaySession.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/CoolUtil.hpp"
 #include "core/Json.hpp"
+#include "core/PlaySession.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 

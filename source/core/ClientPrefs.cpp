@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FlxG.hpp"
 #include "core/Main.hpp"
 #include "core/PlayerSettings.hpp"
-#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "input/FlxKey.hpp"
@@ -39,9 +39,9 @@ std::vector<ClientPrefs::KeyBind> ClientPrefs::keyBinds = {
     {Control::ACCEPT, "Accept"},    {Control::BACK, "Back"},       {Control::PAUSE, "Pause"},
 };
 std::vector<int> ClientPrefs::defaultKeys = {
-    Key::A,     Key::LEFT,  Key::S,     Key::DOWN,      Key::W,     Key::UP,     Key::D,     Key::RIGHT,
-    Key::A,     Key::LEFT,  Key::S,     Key::DOWN,      Key::W,     Key::UP,     Key::D,     Key::RIGHT,
-    Key::R,     -1,         Key::SPACE, Key::ENTER,     Key::BACKSPACE, Key::ESCAPE, Key::ENTER, Key::ESCAPE,
+    Key::A, Key::LEFT, Key::S,     Key::DOWN,  Key::W,         Key::UP,     Key::D,     Key::RIGHT,
+    Key::A, Key::LEFT, Key::S,     Key::DOWN,  Key::W,         Key::UP,     Key::D,     Key::RIGHT,
+    Key::R, -1,        Key::SPACE, Key::ENTER, Key::BACKSPACE, Key::ESCAPE, Key::ENTER, Key::ESCAPE,
 };
 std::vector<int> ClientPrefs::lastControls = ClientPrefs::defaultKeys;
 
@@ -223,7 +223,8 @@ void ClientPrefs::reloadControls(const std::vector<int>& newKeys) {
 void ClientPrefs::loadControls(const std::vector<int>& controlArray) {
     Controls* controls = player1Controls();
     if (!controls) return;
-    forEachRow(controlArray, [controls](Control c, const std::vector<int>& keys) { controls->bindKeys(c, keys); });
+    forEachRow(controlArray,
+               [controls](Control c, const std::vector<int>& keys) { controls->bindKeys(c, keys); });
 }
 
 void ClientPrefs::removeControls(const std::vector<int>& controlArray) {

@@ -2,7 +2,20 @@
 // The twelve game-level inputs.
 #include <string>
 
-enum class Control { UI_UP, UI_LEFT, UI_RIGHT, UI_DOWN, NOTE_UP, NOTE_LEFT, NOTE_RIGHT, NOTE_DOWN, RESET, ACCEPT, BACK, PAUSE };
+enum class Control {
+    UI_UP,
+    UI_LEFT,
+    UI_RIGHT,
+    UI_DOWN,
+    NOTE_UP,
+    NOTE_LEFT,
+    NOTE_RIGHT,
+    NOTE_DOWN,
+    RESET,
+    ACCEPT,
+    BACK,
+    PAUSE
+};
 
 namespace ControlNames {
 const char* toString(Control c);

@@ -27,21 +27,34 @@ struct Bound {
 std::vector<Bound> boundActions(const Controls& c, Control control) {
     using S = flx::FlxInputState;
     auto three = [](const Controls::Action& held, const Controls::Action& p, const Controls::Action& r) {
-        return std::vector<Bound>{{held.get(), S::PRESSED}, {p.get(), S::JUST_PRESSED}, {r.get(), S::JUST_RELEASED}};
+        return std::vector<Bound>{
+            {held.get(), S::PRESSED}, {p.get(), S::JUST_PRESSED}, {r.get(), S::JUST_RELEASED}};
     };
     switch (control) {
-        case Control::UI_UP: return three(c._ui_up, c._ui_upP, c._ui_upR);
-        case Control::UI_LEFT: return three(c._ui_left, c._ui_leftP, c._ui_leftR);
-        case Control::UI_RIGHT: return three(c._ui_right, c._ui_rightP, c._ui_rightR);
-        case Control::UI_DOWN: return three(c._ui_down, c._ui_downP, c._ui_downR);
-        case Control::NOTE_UP: return three(c._note_up, c._note_upP, c._note_upR);
-        case Control::NOTE_LEFT: return three(c._note_left, c._note_leftP, c._note_leftR);
-        case Control::NOTE_RIGHT: return three(c._note_right, c._note_rightP, c._note_rightR);
-        case Control::NOTE_DOWN: return three(c._note_down, c._note_downP, c._note_downR);
-        case Control::RESET: return {{c._reset.get(), S::JUST_PRESSED}};
-        case Control::ACCEPT: return {{c._accept.get(), S::JUST_PRESSED}};
-        case Control::BACK: return {{c._back.get(), S::JUST_PRESSED}};
-        case Control::PAUSE: return {{c._pause.get(), S::JUST_PRESSED}};
+        case Control::UI_UP:
+            return three(c._ui_up, c._ui_upP, c._ui_upR);
+        case Control::UI_LEFT:
+            return three(c._ui_left, c._ui_leftP, c._ui_leftR);
+        case Control::UI_RIGHT:
+            return three(c._ui_right, c._ui_rightP, c._ui_rightR);
+        case Control::UI_DOWN:
+            return three(c._ui_down, c._ui_downP, c._ui_downR);
+        case Control::NOTE_UP:
+            return three(c._note_up, c._note_upP, c._note_upR);
+        case Control::NOTE_LEFT:
+            return three(c._note_left, c._note_leftP, c._note_leftR);
+        case Control::NOTE_RIGHT:
+            return three(c._note_right, c._note_rightP, c._note_rightR);
+        case Control::NOTE_DOWN:
+            return three(c._note_down, c._note_downP, c._note_downR);
+        case Control::RESET:
+            return {{c._reset.get(), S::JUST_PRESSED}};
+        case Control::ACCEPT:
+            return {{c._accept.get(), S::JUST_PRESSED}};
+        case Control::BACK:
+            return {{c._back.get(), S::JUST_PRESSED}};
+        case Control::PAUSE:
+            return {{c._pause.get(), S::JUST_PRESSED}};
     }
     return {};
 }
@@ -65,32 +78,43 @@ using KeyTable = std::vector<std::pair<Control, std::vector<int>>>;
 
 const KeyTable& schemeTable(const KeyboardScheme& scheme) {
     static const KeyTable solo = {
-        {Control::UI_UP, {Key::W, Key::UP}},       {Control::UI_DOWN, {Key::S, Key::DOWN}},
-        {Control::UI_LEFT, {Key::A, Key::LEFT}},   {Control::UI_RIGHT, {Key::D, Key::RIGHT}},
-        {Control::NOTE_UP, {Key::W, Key::UP}},     {Control::NOTE_DOWN, {Key::S, Key::DOWN}},
-        {Control::NOTE_LEFT, {Key::A, Key::LEFT}}, {Control::NOTE_RIGHT, {Key::D, Key::RIGHT}},
+        {Control::UI_UP, {Key::W, Key::UP}},
+        {Control::UI_DOWN, {Key::S, Key::DOWN}},
+        {Control::UI_LEFT, {Key::A, Key::LEFT}},
+        {Control::UI_RIGHT, {Key::D, Key::RIGHT}},
+        {Control::NOTE_UP, {Key::W, Key::UP}},
+        {Control::NOTE_DOWN, {Key::S, Key::DOWN}},
+        {Control::NOTE_LEFT, {Key::A, Key::LEFT}},
+        {Control::NOTE_RIGHT, {Key::D, Key::RIGHT}},
         {Control::ACCEPT, {Key::Z, Key::SPACE, Key::ENTER}},
         {Control::BACK, {Key::X, Key::BACKSPACE, Key::ESCAPE}},
         {Control::PAUSE, {Key::P, Key::ENTER, Key::ESCAPE}},
         {Control::RESET, {Key::R}},
     };
     static const KeyTable duoFirst = {
-        {Control::UI_UP, {Key::W}},    {Control::UI_DOWN, {Key::S}},   {Control::UI_LEFT, {Key::A}},
-        {Control::UI_RIGHT, {Key::D}}, {Control::NOTE_UP, {Key::W}},   {Control::NOTE_DOWN, {Key::S}},
-        {Control::NOTE_LEFT, {Key::A}}, {Control::NOTE_RIGHT, {Key::D}}, {Control::ACCEPT, {Key::G, Key::Z}},
-        {Control::BACK, {Key::H, Key::X}}, {Control::PAUSE, {Key::ONE}}, {Control::RESET, {Key::R}},
+        {Control::UI_UP, {Key::W}},          {Control::UI_DOWN, {Key::S}},
+        {Control::UI_LEFT, {Key::A}},        {Control::UI_RIGHT, {Key::D}},
+        {Control::NOTE_UP, {Key::W}},        {Control::NOTE_DOWN, {Key::S}},
+        {Control::NOTE_LEFT, {Key::A}},      {Control::NOTE_RIGHT, {Key::D}},
+        {Control::ACCEPT, {Key::G, Key::Z}}, {Control::BACK, {Key::H, Key::X}},
+        {Control::PAUSE, {Key::ONE}},        {Control::RESET, {Key::R}},
     };
     static const KeyTable duoSecond = {
-        {Control::UI_UP, {Key::UP}},       {Control::UI_DOWN, {Key::DOWN}},     {Control::UI_LEFT, {Key::LEFT}},
-        {Control::UI_RIGHT, {Key::RIGHT}}, {Control::NOTE_UP, {Key::UP}},       {Control::NOTE_DOWN, {Key::DOWN}},
-        {Control::NOTE_LEFT, {Key::LEFT}}, {Control::NOTE_RIGHT, {Key::RIGHT}}, {Control::ACCEPT, {Key::O}},
-        {Control::BACK, {Key::P}},         {Control::PAUSE, {Key::ENTER}},      {Control::RESET, {Key::BACKSPACE}},
+        {Control::UI_UP, {Key::UP}},       {Control::UI_DOWN, {Key::DOWN}},
+        {Control::UI_LEFT, {Key::LEFT}},   {Control::UI_RIGHT, {Key::RIGHT}},
+        {Control::NOTE_UP, {Key::UP}},     {Control::NOTE_DOWN, {Key::DOWN}},
+        {Control::NOTE_LEFT, {Key::LEFT}}, {Control::NOTE_RIGHT, {Key::RIGHT}},
+        {Control::ACCEPT, {Key::O}},       {Control::BACK, {Key::P}},
+        {Control::PAUSE, {Key::ENTER}},    {Control::RESET, {Key::BACKSPACE}},
     };
     static const KeyTable none;
     switch (scheme.kind) {
-        case KeyboardScheme::Kind::Solo: return solo;
-        case KeyboardScheme::Kind::Duo: return scheme.first ? duoFirst : duoSecond;
-        default: return none;
+        case KeyboardScheme::Kind::Solo:
+            return solo;
+        case KeyboardScheme::Kind::Duo:
+            return scheme.first ? duoFirst : duoSecond;
+        default:
+            return none;
     }
 }
 
@@ -145,11 +169,11 @@ Controls::Controls(const std::string& name, KeyboardScheme scheme) : FlxActionSe
     _back = make("back");
     _pause = make("pause");
     _reset = make("reset");
-    for (const Action* a : {&_ui_up,    &_ui_left,    &_ui_right,    &_ui_down,    &_ui_upP,     &_ui_leftP,
-                            &_ui_rightP, &_ui_downP,  &_ui_upR,      &_ui_leftR,   &_ui_rightR,  &_ui_downR,
-                            &_note_up,  &_note_left,  &_note_right,  &_note_down,  &_note_upP,   &_note_leftP,
-                            &_note_rightP, &_note_downP, &_note_upR, &_note_leftR, &_note_rightR, &_note_downR,
-                            &_accept,   &_back,       &_pause,       &_reset})
+    for (const Action* a :
+         {&_ui_up,      &_ui_left,     &_ui_right,   &_ui_down,    &_ui_upP,      &_ui_leftP,   &_ui_rightP,
+          &_ui_downP,   &_ui_upR,      &_ui_leftR,   &_ui_rightR,  &_ui_downR,    &_note_up,    &_note_left,
+          &_note_right, &_note_down,   &_note_upP,   &_note_leftP, &_note_rightP, &_note_downP, &_note_upR,
+          &_note_leftR, &_note_rightR, &_note_downR, &_accept,     &_back,        &_pause,      &_reset})
         add(*a);
     for (const auto& a : digitalActions) byName[a->name] = a;
     setKeyboardScheme(scheme, false);
@@ -197,7 +221,9 @@ void Controls::addGamepadLiteral(int id, const std::map<Control, std::vector<int
     addGamepad(id, buttonMap);
 }
 
-void Controls::addDefaultGamepad(int id) { addGamepad(id, defaultButtons()); }
+void Controls::addDefaultGamepad(int id) {
+    addGamepad(id, defaultButtons());
+}
 
 void Controls::removeGamepad(int deviceID) {
     for (const auto& action : digitalActions)
@@ -239,7 +265,9 @@ void Controls::copyFrom(Controls& other, std::optional<Device> device) {
     }
 }
 
-void Controls::copyTo(Controls& other, std::optional<Device> device) { other.copyFrom(*this, device); }
+void Controls::copyTo(Controls& other, std::optional<Device> device) {
+    other.copyFrom(*this, device);
+}
 
 void Controls::replaceBinding(Control control, Device device, std::optional<int> toAdd,
                               std::optional<int> toRemove) {
@@ -270,9 +298,12 @@ std::string Controls::getDialogueName(const FlxActionDigital& action) {
     const FlxActionInput& input = *action.inputs.front();
     auto nameOr = [](std::string n) { return n.empty() ? std::string("null") : n; };
     switch (input.device) {
-        case FlxInputDevice::KEYBOARD: return "[" + nameOr(flx::FlxKey::toString(input.inputID)) + "]";
-        case FlxInputDevice::GAMEPAD: return "(" + nameOr(Pad::toString(input.inputID)) + ")";
-        default: throw std::runtime_error(std::string("unhandled device: ") + flx::toString(input.device));
+        case FlxInputDevice::KEYBOARD:
+            return "[" + nameOr(flx::FlxKey::toString(input.inputID)) + "]";
+        case FlxInputDevice::GAMEPAD:
+            return "(" + nameOr(Pad::toString(input.inputID)) + ")";
+        default:
+            throw std::runtime_error(std::string("unhandled device: ") + flx::toString(input.device));
     }
 }
 
@@ -327,7 +358,6 @@ bool Controls::isDevice(const FlxActionInput& input, Device device) {
 bool Controls::isGamepad(const FlxActionInput& input, int deviceID) {
     return input.device == FlxInputDevice::GAMEPAD && (deviceID == -1 || deviceID == input.deviceID);
 }
-
 
 FLX_CLASS(Controls, flx::FlxActionSet) {
     field("_ui_up", &Controls::_ui_up);

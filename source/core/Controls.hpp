@@ -80,7 +80,8 @@ public:
 
     void copyFrom(Controls& other, std::optional<Device> device = std::nullopt);
     void copyTo(Controls& other, std::optional<Device> device = std::nullopt);
-    void replaceBinding(Control control, Device device, std::optional<int> toAdd, std::optional<int> toRemove);
+    void replaceBinding(Control control, Device device, std::optional<int> toAdd,
+                        std::optional<int> toRemove);
     std::vector<int> getInputsFor(Control control, Device device, std::vector<int> list = {}) const;
 
     static std::string getDialogueName(const flx::FlxActionDigital& action);
@@ -93,9 +94,9 @@ public:
     static void init();
     static void addKeys(flx::FlxActionDigital& action, const std::vector<int>& keys, State state);
     static void removeKeys(flx::FlxActionDigital& action, const std::vector<int>& keys);
-    static void addButtons(flx::FlxActionDigital& action, const std::vector<int>& buttons, State state, int id);
+    static void addButtons(flx::FlxActionDigital& action, const std::vector<int>& buttons, State state,
+                           int id);
     static void removeButtons(flx::FlxActionDigital& action, int gamepadID, const std::vector<int>& buttons);
     static bool isDevice(const flx::FlxActionInput& input, Device device);
     static bool isGamepad(const flx::FlxActionInput& input, int deviceID);
-
 };

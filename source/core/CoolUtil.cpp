@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "assets/FileSystem.hpp"
 #include "core/Paths.hpp"
 #include "core/PlaySession.hpp"
-#include "sound/SoundCache.hpp"
-#include "assets/FileSystem.hpp"
 #include "core/Registry.hpp"
 #include "platform/Desktop.hpp"
+#include "sound/SoundCache.hpp"
 
 flx::Dynamic CoolUtil::difficultyStuff = flx::Dynamic::array({
     flx::Dynamic::array({"Easy", "-easy"}),
@@ -22,7 +22,9 @@ flx::Dynamic CoolUtil::difficultyStuff = flx::Dynamic::array({
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isBlank(char c) {
+    return c == ' ' || (c >= 9 && c <= 13);
+}
 
 std::string trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -84,11 +86,14 @@ std::string CoolUtil::browserAddress(const std::string& site) {
     return hasWebScheme(site) ? site : "http://" + site;
 }
 
-void CoolUtil::browserLoad(const std::string& site) { flx::openUrl(browserAddress(site)); }
+void CoolUtil::browserLoad(const std::string& site) {
+    flx::openUrl(browserAddress(site));
+}
 
 void CoolUtil::precacheSound(const std::string& sound, const std::string& library) {
     // A sound from mods/ comes back decoded already; only ids are loaded here.
-    const flx::Dynamic found = Paths::sound(sound, library.empty() ? Paths::Library() : Paths::Library(library));
+    const flx::Dynamic found =
+        Paths::sound(sound, library.empty() ? Paths::Library() : Paths::Library(library));
     if (!found.isString()) return;
     const std::string& id = found.str();
     if (flx::SoundCache::has(id)) return;

@@ -16,8 +16,8 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool isTransIn_) {
     const int width = static_cast<int>(flx::FlxG::width / zoom);
     const int height = static_cast<int>(flx::FlxG::height / zoom);
 
-    const std::vector<flx::FlxColor> colors =
-        isTransIn ? std::vector<flx::FlxColor>{0x00000000, 0xFF000000} : std::vector<flx::FlxColor>{0xFF000000, 0x00000000};
+    const std::vector<flx::FlxColor> colors = isTransIn ? std::vector<flx::FlxColor>{0x00000000, 0xFF000000}
+                                                        : std::vector<flx::FlxColor>{0xFF000000, 0x00000000};
     transGradient = flx::FlxGradient::createGradientFlxSprite(width, height, colors);
     transGradient->scrollFactor.set(0, 0);
     add(transGradient);
@@ -35,10 +35,9 @@ CustomFadeTransition::CustomFadeTransition(double duration, bool isTransIn_) {
         // The tween keeps the fade alive until it has closed it. (The reference
         // is only made inside the capture: a local one would free the object
         // when the constructor ends on the fade-out path.)
-        flx::FlxTween::tween(transGradient, {{"y", height + 50.0}}, duration,
-                             {.onComplete = [self = flx::Ref<CustomFadeTransition>(this)](flx::FlxTween*) {
-                                 self->close();
-                             }});
+        flx::FlxTween::tween(
+            transGradient, {{"y", height + 50.0}}, duration,
+            {.onComplete = [self = flx::Ref<CustomFadeTransition>(this)](flx::FlxTween*) { self->close(); }});
     } else {
         transGradient->y = -height;
         transBlack->y = transGradient->y - transBlack->height + 50;
@@ -66,7 +65,6 @@ void CustomFadeTransition::destroy() {
     }
     MusicBeatSubstate::destroy();
 }
-
 
 FLX_CLASS(CustomFadeTransition, MusicBeatSubstate) {
     field("leTween", &CustomFadeTransition::leTween);

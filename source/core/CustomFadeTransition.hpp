@@ -21,5 +21,4 @@ public:
 
     void destroy() override;
     void update(double elapsed) override;
-
 };

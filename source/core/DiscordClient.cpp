@@ -21,7 +21,9 @@ DiscordClient::DiscordClient() {
     }
 }
 
-void DiscordClient::shutdown() { DiscordRpc::shutdown(); }
+void DiscordClient::shutdown() {
+    DiscordRpc::shutdown();
+}
 
 void DiscordClient::onReady() {
     DiscordRpc::Presence p;

@@ -57,7 +57,8 @@ void restore(const char* name, std::map<std::string, V>& map) {
 std::string Highscore::formatSong(const std::string& song, int diff) {
     std::string key;
     key.reserve(song.size() + 6);
-    for (char c : song) key += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : song)
+        key += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key + CoolUtil::difficultyStuff.at(diff).at(1).asString();
 }
 
@@ -82,7 +83,9 @@ void Highscore::resetSong(const std::string& song, int diff) {
     setRating(key, 0);
 }
 
-void Highscore::resetWeek(const std::string& week, int diff) { setWeekScore(formatSong(week, diff), 0); }
+void Highscore::resetWeek(const std::string& week, int diff) {
+    setWeekScore(formatSong(week, diff), 0);
+}
 
 void Highscore::saveScore(const std::string& song, int score, int diff, double rating) {
     const std::string key = formatSong(song, diff);

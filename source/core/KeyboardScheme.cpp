@@ -2,10 +2,14 @@
 
 std::string KeyboardScheme::toString() const {
     switch (kind) {
-        case Kind::Solo: return "Solo";
-        case Kind::Duo: return first ? "Duo(true)" : "Duo(false)";
-        case Kind::None: return "None";
-        case Kind::Custom: return "Custom";
+        case Kind::Solo:
+            return "Solo";
+        case Kind::Duo:
+            return first ? "Duo(true)" : "Duo(false)";
+        case Kind::None:
+            return "None";
+        case Kind::Custom:
+            return "Custom";
     }
     return "None";
 }

@@ -13,6 +13,8 @@ struct KeyboardScheme {
     static KeyboardScheme None() { return {Kind::None, false}; }
     static KeyboardScheme Custom() { return {Kind::Custom, false}; }
 
-    bool operator==(const KeyboardScheme& o) const { return kind == o.kind && (kind != Kind::Duo || first == o.first); }
+    bool operator==(const KeyboardScheme& o) const {
+        return kind == o.kind && (kind != Kind::Duo || first == o.first);
+    }
     std::string toString() const;
 };

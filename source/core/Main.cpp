@@ -23,7 +23,8 @@ Main::Fit Main::fitToStage(int stageWidth, int stageHeight, int gameWidth, int g
     const double ratioX = static_cast<double>(stageWidth) / gameWidth;
     const double ratioY = static_cast<double>(stageHeight) / gameHeight;
     const double zoom = std::min(ratioX, ratioY);
-    return {zoom, static_cast<int>(std::ceil(stageWidth / zoom)), static_cast<int>(std::ceil(stageHeight / zoom))};
+    return {zoom, static_cast<int>(std::ceil(stageWidth / zoom)),
+            static_cast<int>(std::ceil(stageHeight / zoom))};
 }
 
 void Main::setupGame(int stageWidth, int stageHeight) {
@@ -33,8 +34,8 @@ void Main::setupGame(int stageWidth, int stageHeight) {
         gameWidth = fit.width;
         gameHeight = fit.height;
     }
-    game_ = std::make_unique<flx::FlxGame>(gameWidth, gameHeight, initialState, framerate, framerate, skipSplash,
-                                           startFullscreen);
+    game_ = std::make_unique<flx::FlxGame>(gameWidth, gameHeight, initialState, framerate, framerate,
+                                           skipSplash, startFullscreen);
     fpsVar = flx::make<flx::FPS>(10, 3, 0xFFFFFFFF);
     game_->overlays.push_back(fpsVar);
     if (fpsVar) fpsVar->visible = ClientPrefs::showFPS;

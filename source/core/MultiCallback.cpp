@@ -48,13 +48,15 @@ FLX_CLASS(MultiCallback, flx::Object) {
     field("length", &MultiCallback::length);
     field("numRemaining", &MultiCallback::numRemaining);
     field("fired", &MultiCallback::fired);
-    method("add", [](MultiCallback& m, const std::string& id) {
-        auto fn = m.add(id);
-        return flx::Dynamic::function([fn](const std::vector<flx::Dynamic>&) {
-            fn();
-            return flx::Dynamic();
-        });
-    }, {"untitled"});
+    method("add",
+           [](MultiCallback& m, const std::string& id) {
+               auto fn = m.add(id);
+               return flx::Dynamic::function([fn](const std::vector<flx::Dynamic>&) {
+                   fn();
+                   return flx::Dynamic();
+               });
+           },
+           {"untitled"});
     method("getFired", &MultiCallback::getFired);
     method("getUnfired", &MultiCallback::getUnfired);
 }

@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/FlxTransitionableState.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
 #include "core/CustomFadeTransition.hpp"
-#include "core/PlayerSettings.hpp"
 #include "core/FlxG.hpp"
-#include "app/FlxTransitionableState.hpp"
+#include "core/PlayerSettings.hpp"
 #include "core/Registry.hpp"
 
 using flx::FlxTransitionableState;
@@ -48,9 +48,13 @@ int MusicBeatState::stepAt(double songPosition) {
     return Conductor::stepAt(songPosition, true, ClientPrefs::noteOffset);
 }
 
-void MusicBeatState::updateCurStep() { curStep = stepAt(Conductor::songPosition); }
+void MusicBeatState::updateCurStep() {
+    curStep = stepAt(Conductor::songPosition);
+}
 
-void MusicBeatState::updateBeat() { curBeat = static_cast<int>(std::floor(curStep * 0.25)); }
+void MusicBeatState::updateBeat() {
+    curBeat = static_cast<int>(std::floor(curStep * 0.25));
+}
 
 void MusicBeatState::update(double elapsed) {
     const int oldStep = curStep;
@@ -88,19 +92,24 @@ void MusicBeatState::switchState(flx::Ref<flx::FlxState> nextState) {
     }
 }
 
-void MusicBeatState::resetState() { switchState(flx::Ref<flx::FlxState>(flx::FlxG::state())); }
+void MusicBeatState::resetState() {
+    switchState(flx::Ref<flx::FlxState>(flx::FlxG::state()));
+}
 
 flx::Ref<flx::FlxState> MusicBeatState::makeState(std::string_view className) {
     const flx::ClassInfo* info = flx::Registry::find(className);
-    flx::Ref<flx::FlxState> state = info && info->factory ? flx::refCast<flx::FlxState>(info->factory({})) : nullptr;
+    flx::Ref<flx::FlxState> state =
+        info && info->factory ? flx::refCast<flx::FlxState>(info->factory({})) : nullptr;
     if (!state) throw std::runtime_error("No state class named " + std::string(className));
     // A restart makes the state again through the same table.
-    flx::FlxState::registerFactory(typeid(*state), [info] { return flx::refCast<flx::FlxState>(info->factory({})); });
+    flx::FlxState::registerFactory(typeid(*state),
+                                   [info] { return flx::refCast<flx::FlxState>(info->factory({})); });
     return state;
 }
 
-MusicBeatState* MusicBeatState::getState() { return dynamic_cast<MusicBeatState*>(flx::FlxG::state()); }
-
+MusicBeatState* MusicBeatState::getState() {
+    return dynamic_cast<MusicBeatState*>(flx::FlxG::state());
+}
 
 FLX_CLASS(MusicBeatState, flx::FlxUIState) {
     field("lastBeat", &MusicBeatState::lastBeat);

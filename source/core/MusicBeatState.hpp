@@ -4,9 +4,9 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "core/Controls.hpp"
 #include "app/FlxGame.hpp"
 #include "app/FlxUIState.hpp"
+#include "core/Controls.hpp"
 
 class MusicBeatState : public flx::FlxUIState {
 public:
@@ -32,9 +32,8 @@ public:
     // Switches with the fade-out, unless FlxTransitionableState.skipNextTransIn
     // is set. Switching to the current state itself restarts it.
     static void switchState(flx::Ref<flx::FlxState> nextState);
-    template <class S, std::enable_if_t<std::is_base_of_v<flx::FlxState, S> &&
-                                            !std::is_same_v<S, flx::FlxState>,
-                                        int> = 0>
+    template <class S, std::enable_if_t<
+                           std::is_base_of_v<flx::FlxState, S> && !std::is_same_v<S, flx::FlxState>, int> = 0>
     static void switchState(const flx::Ref<S>& nextState) {
         if constexpr (std::is_default_constructible_v<S> && !std::is_abstract_v<S>)
             if (nextState && typeid(*nextState) == typeid(S)) flx::FlxState::registerClass<S>();
@@ -51,5 +50,4 @@ public:
     // The step the clock gives for a position (the state rule: the last change
     // at or before the position, minus the note offset).
     static int stepAt(double songPosition);
-
 };

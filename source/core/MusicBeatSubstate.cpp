@@ -12,9 +12,13 @@ Controls* MusicBeatSubstate::get_controls() const {
     return PlayerSettings::player1 ? PlayerSettings::player1->controls.get() : nullptr;
 }
 
-int MusicBeatSubstate::stepAt(double songPosition) { return Conductor::stepAt(songPosition, false, 0); }
+int MusicBeatSubstate::stepAt(double songPosition) {
+    return Conductor::stepAt(songPosition, false, 0);
+}
 
-void MusicBeatSubstate::updateCurStep() { curStep = stepAt(Conductor::songPosition); }
+void MusicBeatSubstate::updateCurStep() {
+    curStep = stepAt(Conductor::songPosition);
+}
 
 void MusicBeatSubstate::update(double elapsed) {
     const int oldStep = curStep;
@@ -29,7 +33,6 @@ void MusicBeatSubstate::stepHit() {
 }
 
 void MusicBeatSubstate::beatHit() {}
-
 
 FLX_CLASS(MusicBeatSubstate, flx::FlxSubState) {
     field("lastBeat", &MusicBeatSubstate::lastBeat);

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the overlays: follows the song clock by its own step rule (the
 // last change strictly before the position, no note offset).
-#include "core/Controls.hpp"
 #include "app/FlxSubState.hpp"
+#include "core/Controls.hpp"
 
 class MusicBeatSubstate : public flx::FlxSubState {
 public:
@@ -22,5 +22,4 @@ public:
     virtual void beatHit();
 
     static int stepAt(double songPosition);
-
 };

@@ -2,12 +2,12 @@
 
 #include <cctype>
 
-#include "core/StringUtil.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 
 using flx::AssetPath::check;
@@ -51,7 +51,8 @@ flx::Dynamic songTrack(const std::string& song, const char* track) {
 }
 
 template <class Build>
-flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library& library, const char* ext, Build build) {
+flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library& library, const char* ext,
+                                    Build build) {
     flx::FlxGraphicAsset graphic;
     if (flx::Ref<flx::FlxGraphic> custom = Paths::addCustomGraphic(key))
         graphic = custom;
@@ -68,7 +69,9 @@ flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library
 
 }  // namespace
 
-void Paths::setCurrentLevel(const std::string& name) { currentLevel = flx::toLowerAscii(name); }
+void Paths::setCurrentLevel(const std::string& name) {
+    currentLevel = flx::toLowerAscii(name);
+}
 
 std::string Paths::getPath(const std::string& file, AssetType type, const Library& library) {
     check(file);
@@ -94,13 +97,25 @@ std::string Paths::getLibraryPathForce(const std::string& file, const std::strin
     return library + ":assets/" + library + "/" + file;
 }
 
-std::string Paths::getPreloadPath(const std::string& file) { return "assets/" + file; }
+std::string Paths::getPreloadPath(const std::string& file) {
+    return "assets/" + file;
+}
 
-std::string Paths::file(const std::string& f, AssetType type, const Library& library) { return getPath(f, type, library); }
-std::string Paths::txt(const std::string& key, const Library& library) { return getPath("data/" + key + ".txt", AssetType::TEXT, library); }
-std::string Paths::xml(const std::string& key, const Library& library) { return getPath("data/" + key + ".xml", AssetType::TEXT, library); }
-std::string Paths::json(const std::string& key, const Library& library) { return getPath("data/" + key + ".json", AssetType::TEXT, library); }
-std::string Paths::lua(const std::string& key, const Library& library) { return getPath(key + ".lua", AssetType::TEXT, library); }
+std::string Paths::file(const std::string& f, AssetType type, const Library& library) {
+    return getPath(f, type, library);
+}
+std::string Paths::txt(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".txt", AssetType::TEXT, library);
+}
+std::string Paths::xml(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".xml", AssetType::TEXT, library);
+}
+std::string Paths::json(const std::string& key, const Library& library) {
+    return getPath("data/" + key + ".json", AssetType::TEXT, library);
+}
+std::string Paths::lua(const std::string& key, const Library& library) {
+    return getPath(key + ".lua", AssetType::TEXT, library);
+}
 
 std::string Paths::video(const std::string& key) {
     const std::string modFile = modsVideo(key);
@@ -124,8 +139,12 @@ flx::Dynamic Paths::musicRandom(const std::string& key, int min, int max, const 
     return music(key + std::to_string(flx::FlxG::random.int_(min, max)), library);
 }
 
-flx::Dynamic Paths::voices(const std::string& song) { return songTrack(song, "Voices"); }
-flx::Dynamic Paths::inst(const std::string& song) { return songTrack(song, "Inst"); }
+flx::Dynamic Paths::voices(const std::string& song) {
+    return songTrack(song, "Voices");
+}
+flx::Dynamic Paths::inst(const std::string& song) {
+    return songTrack(song, "Inst");
+}
 
 flx::Ref<flx::SoundData> Paths::returnSongFile(const std::string& f) {
     check(f);
@@ -145,7 +164,9 @@ std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool i
     return flx::Assets::getText(getPath(key, AssetType::TEXT));
 }
 
-std::string Paths::font(const std::string& key) { return flx::AssetPath::join("assets/fonts", key); }
+std::string Paths::font(const std::string& key) {
+    return flx::AssetPath::join("assets/fonts", key);
+}
 
 bool Paths::fileExists(const std::string& key, AssetType type, bool, const Library&) {
     check(key);
@@ -188,15 +209,33 @@ flx::Ref<flx::FlxGraphic> Paths::addCustomGraphic(const std::string& key) {
     return graphic;
 }
 
-std::string Paths::mods(const std::string& key) { return key.empty() ? "mods/" : flx::AssetPath::join("mods", key); }
-std::string Paths::modsJson(const std::string& key) { return mods("data/" + key + ".json"); }
-std::string Paths::modsVideo(const std::string& key) { return mods("videos/" + key + "." + VIDEO_EXT); }
-std::string Paths::modsMusic(const std::string& key) { return mods("music/" + key + "." + SOUND_EXT); }
-std::string Paths::modsSounds(const std::string& key) { return mods("sounds/" + key + "." + SOUND_EXT); }
-std::string Paths::modsSongs(const std::string& key) { return mods("songs/" + key + "." + SOUND_EXT); }
-std::string Paths::modsImages(const std::string& key) { return mods("images/" + key + ".png"); }
-std::string Paths::modsXml(const std::string& key) { return mods("images/" + key + ".xml"); }
-std::string Paths::modsTxt(const std::string& key) { return mods("images/" + key + ".txt"); }
+std::string Paths::mods(const std::string& key) {
+    return key.empty() ? "mods/" : flx::AssetPath::join("mods", key);
+}
+std::string Paths::modsJson(const std::string& key) {
+    return mods("data/" + key + ".json");
+}
+std::string Paths::modsVideo(const std::string& key) {
+    return mods("videos/" + key + "." + VIDEO_EXT);
+}
+std::string Paths::modsMusic(const std::string& key) {
+    return mods("music/" + key + "." + SOUND_EXT);
+}
+std::string Paths::modsSounds(const std::string& key) {
+    return mods("sounds/" + key + "." + SOUND_EXT);
+}
+std::string Paths::modsSongs(const std::string& key) {
+    return mods("songs/" + key + "." + SOUND_EXT);
+}
+std::string Paths::modsImages(const std::string& key) {
+    return mods("images/" + key + ".png");
+}
+std::string Paths::modsXml(const std::string& key) {
+    return mods("images/" + key + ".xml");
+}
+std::string Paths::modsTxt(const std::string& key) {
+    return mods("images/" + key + ".txt");
+}
 
 namespace {
 Paths::AssetType typeNamed(const std::string& name) {
@@ -213,51 +252,90 @@ flx::Dynamic graphicOrId(const flx::FlxGraphicAsset& a) {
 
 FLX_STATICS(Paths) {
     staticField(
-        "currentLevel", [] { return Paths::currentLevel ? flx::Dynamic(*Paths::currentLevel) : flx::Dynamic(); },
+        "currentLevel",
+        [] { return Paths::currentLevel ? flx::Dynamic(*Paths::currentLevel) : flx::Dynamic(); },
         [](const flx::Dynamic& v) {
             Paths::currentLevel = v.isNull() ? std::nullopt : std::optional<std::string>(v.asString());
         });
     staticField("customImagesLoaded", &Paths::customImagesLoaded);
     staticField("customSoundsLoaded", &Paths::customSoundsLoaded);
     staticMethod("setCurrentLevel", &Paths::setCurrentLevel);
-    staticMethod("getPath", [](const std::string& file, const std::string& type, const flx::Dynamic& library) {
-        return Paths::getPath(file, typeNamed(type), optLibrary(library));
-    }, {flx::Dynamic()});
-    staticMethod("getLibraryPath", [](const std::string& file, const flx::Dynamic& library) {
-        return Paths::getLibraryPath(file, optLibrary(library));
-    }, {flx::Dynamic()});
+    staticMethod("getPath",
+                 [](const std::string& file, const std::string& type, const flx::Dynamic& library) {
+                     return Paths::getPath(file, typeNamed(type), optLibrary(library));
+                 },
+                 {flx::Dynamic()});
+    staticMethod("getLibraryPath",
+                 [](const std::string& file, const flx::Dynamic& library) {
+                     return Paths::getLibraryPath(file, optLibrary(library));
+                 },
+                 {flx::Dynamic()});
     staticMethod("getLibraryPathForce", &Paths::getLibraryPathForce);
     staticMethod("getPreloadPath", &Paths::getPreloadPath);
-    staticMethod("file", [](const std::string& file, const flx::Dynamic& type, const flx::Dynamic& library) {
-        return Paths::file(file, type.isNull() ? flx::AssetType::TEXT : typeNamed(type.asString()), optLibrary(library));
-    }, {flx::Dynamic(), flx::Dynamic()});
-    staticMethod("txt", [](const std::string& k, const flx::Dynamic& l) { return Paths::txt(k, optLibrary(l)); }, {flx::Dynamic()});
-    staticMethod("xml", [](const std::string& k, const flx::Dynamic& l) { return Paths::xml(k, optLibrary(l)); }, {flx::Dynamic()});
-    staticMethod("json", [](const std::string& k, const flx::Dynamic& l) { return Paths::json(k, optLibrary(l)); }, {flx::Dynamic()});
-    staticMethod("lua", [](const std::string& k, const flx::Dynamic& l) { return Paths::lua(k, optLibrary(l)); }, {flx::Dynamic()});
+    staticMethod("file",
+                 [](const std::string& file, const flx::Dynamic& type, const flx::Dynamic& library) {
+                     return Paths::file(file,
+                                        type.isNull() ? flx::AssetType::TEXT : typeNamed(type.asString()),
+                                        optLibrary(library));
+                 },
+                 {flx::Dynamic(), flx::Dynamic()});
+    staticMethod("txt",
+                 [](const std::string& k, const flx::Dynamic& l) { return Paths::txt(k, optLibrary(l)); },
+                 {flx::Dynamic()});
+    staticMethod("xml",
+                 [](const std::string& k, const flx::Dynamic& l) { return Paths::xml(k, optLibrary(l)); },
+                 {flx::Dynamic()});
+    staticMethod("json",
+                 [](const std::string& k, const flx::Dynamic& l) { return Paths::json(k, optLibrary(l)); },
+                 {flx::Dynamic()});
+    staticMethod("lua",
+                 [](const std::string& k, const flx::Dynamic& l) { return Paths::lua(k, optLibrary(l)); },
+                 {flx::Dynamic()});
     staticMethod("video", &Paths::video);
-    staticMethod("sound", [](const std::string& k, const flx::Dynamic& l) { return Paths::sound(k, optLibrary(l)); }, {flx::Dynamic()});
-    staticMethod("soundRandom", [](const std::string& k, int a, int b, const flx::Dynamic& l) {
-        return Paths::soundRandom(k, a, b, optLibrary(l));
-    }, {flx::Dynamic()});
-    staticMethod("music", [](const std::string& k, const flx::Dynamic& l) { return Paths::music(k, optLibrary(l)); }, {flx::Dynamic()});
-    staticMethod("musicRandom", [](const std::string& k, int a, int b, const flx::Dynamic& l) {
-        return Paths::musicRandom(k, a, b, optLibrary(l));
-    }, {flx::Dynamic()});
+    staticMethod("sound",
+                 [](const std::string& k, const flx::Dynamic& l) { return Paths::sound(k, optLibrary(l)); },
+                 {flx::Dynamic()});
+    staticMethod("soundRandom",
+                 [](const std::string& k, int a, int b, const flx::Dynamic& l) {
+                     return Paths::soundRandom(k, a, b, optLibrary(l));
+                 },
+                 {flx::Dynamic()});
+    staticMethod("music",
+                 [](const std::string& k, const flx::Dynamic& l) { return Paths::music(k, optLibrary(l)); },
+                 {flx::Dynamic()});
+    staticMethod("musicRandom",
+                 [](const std::string& k, int a, int b, const flx::Dynamic& l) {
+                     return Paths::musicRandom(k, a, b, optLibrary(l));
+                 },
+                 {flx::Dynamic()});
     staticMethod("voices", &Paths::voices);
     staticMethod("inst", &Paths::inst);
     staticMethod("returnSongFile", &Paths::returnSongFile);
-    staticMethod("image", [](const std::string& k, const flx::Dynamic& l) { return graphicOrId(Paths::image(k, optLibrary(l))); }, {flx::Dynamic()});
-    staticMethod("getTextFromFile", [](const std::string& k, bool ignoreMods) {
-        auto t = Paths::getTextFromFile(k, ignoreMods);
-        return t ? flx::Dynamic(*t) : flx::Dynamic();
-    }, {false});
+    staticMethod("image",
+                 [](const std::string& k, const flx::Dynamic& l) {
+                     return graphicOrId(Paths::image(k, optLibrary(l)));
+                 },
+                 {flx::Dynamic()});
+    staticMethod("getTextFromFile",
+                 [](const std::string& k, bool ignoreMods) {
+                     auto t = Paths::getTextFromFile(k, ignoreMods);
+                     return t ? flx::Dynamic(*t) : flx::Dynamic();
+                 },
+                 {false});
     staticMethod("font", &Paths::font);
-    staticMethod("fileExists", [](const std::string& k, const std::string& type, bool ignoreMods, const flx::Dynamic& l) {
-        return Paths::fileExists(k, typeNamed(type), ignoreMods, optLibrary(l));
-    }, {false, flx::Dynamic()});
-    staticMethod("getSparrowAtlas", [](const std::string& k, const flx::Dynamic& l) { return Paths::getSparrowAtlas(k, optLibrary(l)); }, {flx::Dynamic()});
-    staticMethod("getPackerAtlas", [](const std::string& k, const flx::Dynamic& l) { return Paths::getPackerAtlas(k, optLibrary(l)); }, {flx::Dynamic()});
+    staticMethod("fileExists",
+                 [](const std::string& k, const std::string& type, bool ignoreMods, const flx::Dynamic& l) {
+                     return Paths::fileExists(k, typeNamed(type), ignoreMods, optLibrary(l));
+                 },
+                 {false, flx::Dynamic()});
+    staticMethod(
+        "getSparrowAtlas",
+        [](const std::string& k, const flx::Dynamic& l) { return Paths::getSparrowAtlas(k, optLibrary(l)); },
+        {flx::Dynamic()});
+    staticMethod(
+        "getPackerAtlas",
+        [](const std::string& k, const flx::Dynamic& l) { return Paths::getPackerAtlas(k, optLibrary(l)); },
+        {flx::Dynamic()});
     staticMethod("formatToSongPath", &Paths::formatToSongPath);
     staticMethod("addCustomGraphic", &Paths::addCustomGraphic);
     staticMethod("mods", &Paths::mods, {""});

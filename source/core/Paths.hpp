@@ -29,12 +29,15 @@ struct Paths {
     static std::optional<std::string> currentLevel;
 
     static void setCurrentLevel(const std::string& name);
-    static std::string getPath(const std::string& file, AssetType type, const Library& library = std::nullopt);
-    static std::string getLibraryPath(const std::string& file, const Library& library = std::string("preload"));
+    static std::string getPath(const std::string& file, AssetType type,
+                               const Library& library = std::nullopt);
+    static std::string getLibraryPath(const std::string& file,
+                                      const Library& library = std::string("preload"));
     static std::string getLibraryPathForce(const std::string& file, const std::string& library);
     static std::string getPreloadPath(const std::string& file);
 
-    static std::string file(const std::string& file, AssetType type = AssetType::TEXT, const Library& library = std::nullopt);
+    static std::string file(const std::string& file, AssetType type = AssetType::TEXT,
+                            const Library& library = std::nullopt);
     static std::string txt(const std::string& key, const Library& library = std::nullopt);
     static std::string xml(const std::string& key, const Library& library = std::nullopt);
     static std::string json(const std::string& key, const Library& library = std::nullopt);
@@ -44,9 +47,11 @@ struct Paths {
 
     // A decoded sound from mods/ or the packaged asset's id.
     static flx::Dynamic sound(const std::string& key, const Library& library = std::nullopt);
-    static flx::Dynamic soundRandom(const std::string& key, int min, int max, const Library& library = std::nullopt);
+    static flx::Dynamic soundRandom(const std::string& key, int min, int max,
+                                    const Library& library = std::nullopt);
     static flx::Dynamic music(const std::string& key, const Library& library = std::nullopt);
-    static flx::Dynamic musicRandom(const std::string& key, int min, int max, const Library& library = std::nullopt);
+    static flx::Dynamic musicRandom(const std::string& key, int min, int max,
+                                    const Library& library = std::nullopt);
     static flx::Dynamic voices(const std::string& song);
     static flx::Dynamic inst(const std::string& song);
     // The sound decoded from a file on disk, or null.
@@ -58,8 +63,10 @@ struct Paths {
     static std::string font(const std::string& key);
     static bool fileExists(const std::string& key, AssetType type, bool ignoreMods = false,
                            const Library& library = std::nullopt);
-    static flx::Ref<flx::FlxAtlasFrames> getSparrowAtlas(const std::string& key, const Library& library = std::nullopt);
-    static flx::Ref<flx::FlxAtlasFrames> getPackerAtlas(const std::string& key, const Library& library = std::nullopt);
+    static flx::Ref<flx::FlxAtlasFrames> getSparrowAtlas(const std::string& key,
+                                                         const Library& library = std::nullopt);
+    static flx::Ref<flx::FlxAtlasFrames> getPackerAtlas(const std::string& key,
+                                                        const Library& library = std::nullopt);
     static std::string formatToSongPath(const std::string& path);
     static flx::Ref<flx::FlxGraphic> addCustomGraphic(const std::string& key);
 

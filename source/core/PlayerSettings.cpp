@@ -13,7 +13,9 @@ flx::Ref<PlayerSettings> PlayerSettings::player2;
 PlayerSettings::PlayerSettings(int id_, KeyboardScheme scheme)
     : id(id_), controls(flx::make<Controls>("player" + std::to_string(id_), scheme)) {}
 
-void PlayerSettings::setKeyboardScheme(KeyboardScheme scheme) { controls->setKeyboardScheme(scheme); }
+void PlayerSettings::setKeyboardScheme(KeyboardScheme scheme) {
+    controls->setKeyboardScheme(scheme);
+}
 
 void PlayerSettings::init() {
     if (!player1) {
@@ -23,7 +25,9 @@ void PlayerSettings::init() {
     const int numGamepads = flx::FlxG::gamepads ? flx::FlxG::gamepads->numActiveGamepads() : 0;
     // A pad that is not at the expected index is skipped: a controller plugged
     // into a later slot must not stop the game.
-    auto padAt = [](int index) { return flx::FlxG::gamepads ? flx::FlxG::gamepads->getByID(index) : nullptr; };
+    auto padAt = [](int index) {
+        return flx::FlxG::gamepads ? flx::FlxG::gamepads->getByID(index) : nullptr;
+    };
     if (numGamepads >= 1) {
         if (padAt(0))
             player1->controls->addDefaultGamepad(0);
@@ -47,7 +51,6 @@ void PlayerSettings::reset() {
     player2.reset();
     numPlayers = 0;
 }
-
 
 FLX_CLASS(PlayerSettings, flx::Object) {
     field("id", &PlayerSettings::id);

@@ -22,5 +22,4 @@ public:
     // Creates the missing players and gives them the active pads' default buttons.
     static void init();
     static void reset();
-
 };

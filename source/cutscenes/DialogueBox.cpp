@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/FlxG.hpp"
 #include "core/Paths.hpp"
 #include "core/PlaySession.hpp"
 #include "core/PlayerSettings.hpp"
-#include "core/StringUtil.hpp"
-#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
 #include "display/FlxSpriteGroup.hpp"
 #include "display/FlxText.hpp"
 #include "display/FlxTypeText.hpp"
+#include "objects/Alphabet.hpp"
 
 class DialogueBox : public flx::FlxTypedSpriteGroup<flx::FlxSprite> {
 public:

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/ClientPrefs.hpp"
-#include "core/Paths.hpp"
-#include "core/PlayerSettings.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/ClientPrefs.hpp"
 #include "core/FlxG.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
+#include "core/PlayerSettings.hpp"
 #include "core/Registry.hpp"
 #include "sound/SoundFrontEnd.hpp"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
-#include "cutscenes/DialogueCharacter.hpp"
 #include "core/Dynamic.hpp"
+#include "cutscenes/DialogueCharacter.hpp"
 #include "display/FlxSpriteGroup.hpp"
+#include "objects/Alphabet.hpp"
 
 class DialogueBoxTrelk : public flx::FlxTypedSpriteGroup<flx::FlxSprite> {
 public:

@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/Paths.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 

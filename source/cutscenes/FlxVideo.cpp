@@ -6,8 +6,8 @@
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
-#include "sound/SoundFrontEnd.hpp"
 #include "cutscenes/vlc/VideoStage.hpp"
+#include "sound/SoundFrontEnd.hpp"
 
 flx::Ref<VlcBitmap> FlxVideo::vlcBitmap;
 bool FlxVideo::pausedByFocus_ = false;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "display/FlxBasic.hpp"
 #include "cutscenes/vlc/VlcBitmap.hpp"
+#include "display/FlxBasic.hpp"
 
 class FlxVideo : public flx::FlxBasic {
 public:

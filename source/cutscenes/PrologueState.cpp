@@ -1,8 +1,8 @@
 #include "cutscenes/PrologueState.hpp"
 
-#include "core/Paths.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"

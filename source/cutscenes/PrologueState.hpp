@@ -3,8 +3,8 @@
 // screen; ENTER, SPACE or ESCAPE skips it.
 #include <string>
 
-#include "cutscenes/FlxVideo.hpp"
 #include "core/MusicBeatState.hpp"
+#include "cutscenes/FlxVideo.hpp"
 #include "display/FlxSprite.hpp"
 
 class PrologueState : public MusicBeatState {

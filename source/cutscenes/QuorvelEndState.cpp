@@ -1,9 +1,9 @@
 #include "cutscenes/QuorvelEndState.hpp"
 
-#include "core/ClientPrefs.hpp"
-#include "core/Paths.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/ClientPrefs.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "cutscenes/FlxVideo.hpp"
 #include "core/MusicBeatState.hpp"
+#include "cutscenes/FlxVideo.hpp"
 #include "display/FlxSprite.hpp"
 
 class QuorvelEndState : public MusicBeatState {

@@ -1,11 +1,11 @@
 #include "cutscenes/VeskEndStateNew.hpp"
 
+#include "app/FlxGame.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Paths.hpp"
-#include "cutscenes/QuorvelEndState.hpp"
-#include "app/FlxGame.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
+#include "cutscenes/QuorvelEndState.hpp"
 
 VeskEndStateNew::VeskEndStateNew() {
     curVideo = "";

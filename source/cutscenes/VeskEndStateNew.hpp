@@ -4,8 +4,8 @@
 // fades of its own and no pause when the window loses focus.
 #include <string>
 
-#include "cutscenes/FlxVideo.hpp"
 #include "app/FlxState.hpp"
+#include "cutscenes/FlxVideo.hpp"
 
 class VeskEndStateNew : public flx::FlxState {
 public:

@@ -1,10 +1,10 @@
 #include "editors/MasterEditorMenu.hpp"
 
-#include "menus/MainMenuState.hpp"
-#include "core/Paths.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxText.hpp"
+#include "menus/MainMenuState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 MasterEditorMenu::MasterEditorMenu() = default;
@@ -25,4 +25,6 @@ void MasterEditorMenu::update(double elapsed) {
     MusicBeatState::update(elapsed);
 }
 
-FLX_CLASS(MasterEditorMenu, MusicBeatState) { constructor<>(); }
+FLX_CLASS(MasterEditorMenu, MusicBeatState) {
+    constructor<>();
+}

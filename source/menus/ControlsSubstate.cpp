@@ -1,9 +1,9 @@
 #include "menus/ControlsSubstate.hpp"
 
 #include "core/ClientPrefs.hpp"
+#include "core/FlxG.hpp"
 #include "core/InputFormatter.hpp"
 #include "core/Paths.hpp"
-#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "input/FlxKeyboard.hpp"

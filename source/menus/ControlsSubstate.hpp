@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
-#include "objects/AttachedText.hpp"
 #include "core/MusicBeatSubstate.hpp"
 #include "display/FlxGroup.hpp"
+#include "objects/Alphabet.hpp"
+#include "objects/AttachedText.hpp"
 
 class ControlsSubstate : public MusicBeatSubstate {
 public:

@@ -1,13 +1,13 @@
 #include "menus/FlashingState.hpp"
 
-#include "core/ClientPrefs.hpp"
-#include "menus/MainMenuState.hpp"
-#include "core/Paths.hpp"
-#include "menus/TitleState.hpp"
-#include "core/FlxG.hpp"
 #include "app/FlxTransitionableState.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxFlicker.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/TitleState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
@@ -50,9 +50,8 @@ void FlashingState::update(double elapsed) {
                 ClientPrefs::saveSettings();
                 if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound("confirmMenu"));
                 flx::FlxFlicker::flicker(warnText, 1, 0.1, false, true, [](flx::FlxFlicker*) {
-                    flx::make<flx::FlxTimer>()->start(0.5, [](flx::FlxTimer*) {
-                        MusicBeatState::switchState(flx::make<MainMenuState>());
-                    });
+                    flx::make<flx::FlxTimer>()->start(
+                        0.5, [](flx::FlxTimer*) { MusicBeatState::switchState(flx::make<MainMenuState>()); });
                 });
             }
         }

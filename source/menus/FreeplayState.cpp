@@ -4,26 +4,26 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/ClientPrefs.hpp"
-#include "core/CoolUtil.hpp"
-#include "core/DiscordClient.hpp"
-#include "core/Highscore.hpp"
-#include "play/LoadingState.hpp"
-#include "menus/MainMenuState.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
-#include "menus/ResetScoreSubState.hpp"
+#include "assets/Assets.hpp"
+#include "assets/FileSystem.hpp"
 #include "chart/Song.hpp"
 #include "chart/WeekData.hpp"
 #include "chart/WeekSongEntry.hpp"
-#include "core/StringUtil.hpp"
-#include "assets/Assets.hpp"
-#include "assets/FileSystem.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/CoolUtil.hpp"
+#include "core/DiscordClient.hpp"
 #include "core/FlxG.hpp"
+#include "core/Highscore.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/ResetScoreSubState.hpp"
+#include "play/LoadingState.hpp"
+#include "play/PlayState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 int FreeplayState::curSelected = 0;
@@ -36,7 +36,9 @@ void playSound(const std::string& key, double volume = 1) {
     if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound(key), volume);
 }
 
-int difficultyCount() { return CoolUtil::difficultyStuff.size(); }
+int difficultyCount() {
+    return CoolUtil::difficultyStuff.size();
+}
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -69,7 +71,8 @@ bool FreeplayState::chartExists(const std::string& folder, const std::string& ch
     const std::string file = "data/" + folder + "/" + chart + ".json";
     if (flx::FileSystem::isFile(Paths::mods(file))) return true;
     const std::string id = Paths::getPath(file, flx::AssetType::TEXT);
-    return flx::Assets::exists(id, flx::AssetType::TEXT) || flx::FileSystem::isFile(flx::Assets::parseId(id).id);
+    return flx::Assets::exists(id, flx::AssetType::TEXT) ||
+           flx::FileSystem::isFile(flx::Assets::parseId(id).id);
 }
 
 std::string FreeplayState::chartFor(const std::string& folder, int difficulty, bool* fellBack) {
@@ -98,7 +101,8 @@ void FreeplayState::create() {
             const WeekSongEntry song(entry);
             const auto c = song.color();
             const flx::FlxColor color = 0xFF000000u | (static_cast<flx::FlxColor>(c[0]) << 16) |
-                                        (static_cast<flx::FlxColor>(c[1]) << 8) | static_cast<flx::FlxColor>(c[2]);
+                                        (static_cast<flx::FlxColor>(c[1]) << 8) |
+                                        static_cast<flx::FlxColor>(c[2]);
             addSong(song.name(), static_cast<int>(i), entry.at(1).isNull() ? "" : song.icon(), color);
         }
     }
@@ -156,8 +160,9 @@ void FreeplayState::create() {
     strip->makeGraphic(flx::FlxG::width, 26, 0xFF000000);
     strip->alpha = 0.6;
     add(strip);
-    auto help = flx::make<flx::FlxText>(strip->x, strip->y + 4, flx::FlxG::width,
-                                        "Press SPACE to listen to this Song / Press RESET to Reset your Score and Accuracy.", 18);
+    auto help = flx::make<flx::FlxText>(
+        strip->x, strip->y + 4, flx::FlxG::width,
+        "Press SPACE to listen to this Song / Press RESET to Reset your Score and Accuracy.", 18);
     help->setFormat(Paths::font("vcr.ttf"), 18, flx::FlxColors::WHITE, flx::FlxTextAlign::RIGHT);
     help->scrollFactor.set(0, 0);
     add(help);
@@ -241,7 +246,8 @@ void FreeplayState::update(double elapsed) {
     if (flx::FlxG::sound && flx::FlxG::sound->music && flx::FlxG::sound->music->volume() < 0.7)
         flx::FlxG::sound->music->setVolume(flx::FlxG::sound->music->volume() + 0.5 * flx::FlxG::elapsed);
 
-    lerpScore = static_cast<int>(std::floor(lerpScore + CoolUtil::boundTo(elapsed * 24, 0, 1) * (intendedScore - lerpScore)));
+    lerpScore = static_cast<int>(
+        std::floor(lerpScore + CoolUtil::boundTo(elapsed * 24, 0, 1) * (intendedScore - lerpScore)));
     lerpRating = lerpRating + CoolUtil::boundTo(elapsed * 12, 0, 1) * (intendedRating - lerpRating);
     if (std::abs(lerpScore - intendedScore) <= 10) lerpScore = intendedScore;
     if (std::abs(lerpRating - intendedRating) <= 0.01) lerpRating = intendedRating;

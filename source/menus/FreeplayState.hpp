@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
-#include "objects/HealthIcon.hpp"
 #include "core/MusicBeatState.hpp"
 #include "display/FlxText.hpp"
+#include "objects/Alphabet.hpp"
+#include "objects/HealthIcon.hpp"
 #include "sound/FlxSound.hpp"
 #include "tween/FlxTween.hpp"
 
@@ -55,7 +55,8 @@ public:
     void update(double elapsed) override;
     void closeSubState() override;
 
-    void addSong(const std::string& songName, int weekNum, const std::string& songCharacter, flx::FlxColor color);
+    void addSong(const std::string& songName, int weekNum, const std::string& songCharacter,
+                 flx::FlxColor color);
     void changeSelection(int change = 0);
     void changeDiff(int change = 0);
     void positionHighscore();

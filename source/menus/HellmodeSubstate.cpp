@@ -2,15 +2,15 @@
 
 #include <cctype>
 
-#include "menus/FreeplayState.hpp"
-#include "play/LoadingState.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
 #include "chart/Song.hpp"
-#include "menus/StoryMenuState.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/StoryMenuState.hpp"
+#include "play/LoadingState.hpp"
+#include "play/PlayState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 HellmodeSubstate::HellmodeSubstate() = default;

@@ -7,18 +7,18 @@
 #include "core/ClientPrefs.hpp"
 #include "core/CoolUtil.hpp"
 #include "core/DiscordClient.hpp"
-#include "menus/FreeplayState.hpp"
-#include "menus/OptionsState.hpp"
-#include "core/Paths.hpp"
-#include "menus/StoryMenuState.hpp"
-#include "menus/TitleState.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxFlicker.hpp"
 #include "display/FlxText.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/OptionsState.hpp"
+#include "menus/StoryMenuState.hpp"
+#include "menus/TitleState.hpp"
 #include "save/FlxSave.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxEase.hpp"
@@ -106,15 +106,16 @@ void MainMenuState::create() {
     const double H = flx::FlxG::height;
     auto versionShit = flx::make<flx::FlxText>(12, H - 44, 0, "Trelk Engine v" + trelkEngineVersion, 12);
     versionShit->scrollFactor.set(0, 0);
-    versionShit->setFormat("VCR OSD Mono", 16, flx::FlxColors::WHITE, "left", flx::FlxTextBorderStyle::OUTLINE,
-                           flx::FlxColors::BLACK);
+    versionShit->setFormat("VCR OSD Mono", 16, flx::FlxColors::WHITE, "left",
+                           flx::FlxTextBorderStyle::OUTLINE, flx::FlxColors::BLACK);
     add(versionShit);
     auto it = ApplicationMain::meta.find("version");
     auto gameVersion = flx::make<flx::FlxText>(
-        12, H - 24, 0, "Moonrise Jamble v" + (it != ApplicationMain::meta.end() ? it->second : std::string()), 12);
+        12, H - 24, 0, "Moonrise Jamble v" + (it != ApplicationMain::meta.end() ? it->second : std::string()),
+        12);
     gameVersion->scrollFactor.set(0, 0);
-    gameVersion->setFormat("VCR OSD Mono", 16, flx::FlxColors::WHITE, "left", flx::FlxTextBorderStyle::OUTLINE,
-                           flx::FlxColors::BLACK);
+    gameVersion->setFormat("VCR OSD Mono", 16, flx::FlxColors::WHITE, "left",
+                           flx::FlxTextBorderStyle::OUTLINE, flx::FlxColors::BLACK);
     add(gameVersion);
 
     changeItem();
@@ -171,8 +172,9 @@ void MainMenuState::accept() {
     menuItems->forEach([this, selected](const flx::Ref<flx::FlxSprite>& spr) {
         if (curSelected != spr->ID) {
             flx::Ref<flx::FlxSprite> item = spr;
-            flx::FlxTween::tween(spr, {{"alpha", 0}}, 0.4,
-                                 {.ease = flx::FlxEase::quadOut, .onComplete = [item](flx::FlxTween*) { item->kill(); }});
+            flx::FlxTween::tween(
+                spr, {{"alpha", 0}}, 0.4,
+                {.ease = flx::FlxEase::quadOut, .onComplete = [item](flx::FlxTween*) { item->kill(); }});
         } else {
             flx::FlxFlicker::flicker(spr, 1, 0.06, false, false,
                                      [this, selected](flx::FlxFlicker*) { goTo(selected); });

@@ -9,9 +9,9 @@
 
 #include "core/Main.hpp"
 #include "core/MusicBeatState.hpp"
-#include "display/FlxObject.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGroup.hpp"
+#include "display/FlxObject.hpp"
 #include "display/FlxSprite.hpp"
 
 class MainMenuState : public MusicBeatState {

@@ -1,11 +1,11 @@
 #include "menus/MenuCharacter.hpp"
 
-#include "core/ClientPrefs.hpp"
-#include "core/Paths.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/ClientPrefs.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 

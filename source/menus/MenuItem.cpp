@@ -4,8 +4,8 @@
 
 #include "core/ClientPrefs.hpp"
 #include "core/CoolUtil.hpp"
-#include "core/Paths.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 
 MenuItem::MenuItem(double x_, double y_, const std::string& weekName) : flx::FlxSprite(x_, y_) {
@@ -25,7 +25,9 @@ int MenuItem::framesPerFlash(double frameTime) {
     return static_cast<int>(r);
 }
 
-void MenuItem::startFlashing() { isFlashing = true; }
+void MenuItem::startFlashing() {
+    isFlashing = true;
+}
 
 void MenuItem::update(double elapsed) {
     flx::FlxSprite::update(elapsed);

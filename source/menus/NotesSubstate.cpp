@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/ClientPrefs.hpp"
-#include "core/Paths.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "sound/SoundFrontEnd.hpp"
 

@@ -4,11 +4,11 @@
 // through the arrow's ColorSwap.
 #include <vector>
 
-#include "objects/Alphabet.hpp"
-#include "objects/ColorSwap.hpp"
 #include "core/MusicBeatSubstate.hpp"
 #include "display/FlxGroup.hpp"
 #include "display/FlxSprite.hpp"
+#include "objects/Alphabet.hpp"
+#include "objects/ColorSwap.hpp"
 
 class NotesSubstate : public MusicBeatSubstate {
 public:

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/ClientPrefs.hpp"
-#include "menus/ControlsSubstate.hpp"
 #include "core/DiscordClient.hpp"
+#include "core/FlxG.hpp"
+#include "core/Paths.hpp"
+#include "core/Registry.hpp"
+#include "menus/ControlsSubstate.hpp"
 #include "menus/MainMenuState.hpp"
 #include "menus/NotesSubstate.hpp"
-#include "core/Paths.hpp"
 #include "menus/PreferencesSubstate.hpp"
-#include "core/FlxG.hpp"
-#include "core/Registry.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 int OptionsState::curSelected = 0;

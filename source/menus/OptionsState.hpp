@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
 #include "core/MusicBeatState.hpp"
 #include "display/FlxGroup.hpp"
 #include "display/FlxSprite.hpp"
+#include "objects/Alphabet.hpp"
 
 class OptionsState : public MusicBeatState {
 public:

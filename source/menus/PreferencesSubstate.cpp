@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/ClientPrefs.hpp"
-#include "core/Main.hpp"
-#include "menus/OptionsState.hpp"
-#include "core/Paths.hpp"
 #include "core/FlxG.hpp"
+#include "core/Main.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
+#include "menus/OptionsState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 std::vector<std::string> PreferencesSubstate::options = {
@@ -98,7 +98,9 @@ std::string PreferencesSubstate::description(const std::string& label) {
     return {};
 }
 
-void PreferencesSubstate::applyFramerate(int rate) { ClientPrefs::applyFramerate(rate); }
+void PreferencesSubstate::applyFramerate(int rate) {
+    ClientPrefs::applyFramerate(rate);
+}
 
 PreferencesSubstate::PreferencesSubstate() {
     characterLayer = flx::make<flx::FlxTypedGroup<Character>>();

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
-#include "objects/AttachedText.hpp"
-#include "objects/Character.hpp"
-#include "menus/CheckboxThingie.hpp"
 #include "core/MusicBeatSubstate.hpp"
 #include "display/FlxGroup.hpp"
 #include "display/FlxText.hpp"
+#include "menus/CheckboxThingie.hpp"
+#include "objects/Alphabet.hpp"
+#include "objects/AttachedText.hpp"
+#include "objects/Character.hpp"
 
 class PreferencesSubstate : public MusicBeatSubstate {
 public:

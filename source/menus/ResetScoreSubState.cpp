@@ -1,10 +1,10 @@
 #include "menus/ResetScoreSubState.hpp"
 
+#include "chart/WeekData.hpp"
 #include "core/CoolUtil.hpp"
+#include "core/FlxG.hpp"
 #include "core/Highscore.hpp"
 #include "core/Paths.hpp"
-#include "chart/WeekData.hpp"
-#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
@@ -14,7 +14,9 @@ void playSound(const std::string& key, double volume = 1) {
     if (flx::FlxG::sound) flx::FlxG::sound->play(Paths::sound(key), volume);
 }
 
-bool weekMode(int week) { return week >= 0; }
+bool weekMode(int week) {
+    return week >= 0;
+}
 
 // The week's file name, or nothing when the index is outside the list.
 std::optional<std::string> weekFileName(int week) {
@@ -29,8 +31,8 @@ void setAlphabetScale(Alphabet& text, double s) {
 
 }  // namespace
 
-ResetScoreSubState::ResetScoreSubState(const std::string& song_, int difficulty_, const std::string& character,
-                                       int week_)
+ResetScoreSubState::ResetScoreSubState(const std::string& song_, int difficulty_,
+                                       const std::string& character, int week_)
     : song(song_), difficulty(difficulty_), week(week_) {
     std::string name = song;
     if (weekMode(week)) {

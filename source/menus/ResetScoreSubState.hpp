@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/MusicBeatSubstate.hpp"
 #include "objects/Alphabet.hpp"
 #include "objects/HealthIcon.hpp"
-#include "core/MusicBeatSubstate.hpp"
 
 class ResetScoreSubState : public MusicBeatSubstate {
 public:

@@ -3,24 +3,24 @@
 #include <cctype>
 #include <cmath>
 
+#include "chart/Song.hpp"
+#include "chart/WeekData.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/CoolUtil.hpp"
 #include "core/DiscordClient.hpp"
-#include "menus/FreeplayState.hpp"
-#include "menus/HellmodeSubstate.hpp"
-#include "core/Highscore.hpp"
-#include "play/LoadingState.hpp"
-#include "menus/MainMenuState.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
-#include "menus/ResetScoreSubState.hpp"
-#include "chart/Song.hpp"
-#include "chart/WeekData.hpp"
-#include "core/StringUtil.hpp"
 #include "core/FlxG.hpp"
+#include "core/Highscore.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/HellmodeSubstate.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/ResetScoreSubState.hpp"
+#include "play/LoadingState.hpp"
+#include "play/PlayState.hpp"
 #include "save/FlxSave.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
@@ -63,7 +63,9 @@ std::vector<std::string> songsOf(const WeekSpec& week) {
 
 StoryMenuState::StoryMenuState() = default;
 
-int StoryMenuState::weekCount() const { return static_cast<int>(WeekData::weeksList.size()); }
+int StoryMenuState::weekCount() const {
+    return static_cast<int>(WeekData::weeksList.size());
+}
 
 std::string StoryMenuState::weekNameAt(int index) const {
     if (index < 0 || index >= weekCount()) return "";
@@ -83,7 +85,9 @@ bool StoryMenuState::weekIsLocked(const WeekSpec& week, const std::map<std::stri
     return it == completed.end() || !it->second;
 }
 
-bool StoryMenuState::weekIsLocked(int week) const { return weekIsLocked(weekAt(week), weekCompleted); }
+bool StoryMenuState::weekIsLocked(int week) const {
+    return weekIsLocked(weekAt(week), weekCompleted);
+}
 
 void StoryMenuState::create() {
     const double W = flx::FlxG::width;
@@ -164,8 +168,8 @@ void StoryMenuState::create() {
     sprDifficultyGroup = flx::make<flx::FlxTypedGroup<flx::FlxSprite>>();
     for (int i = 0; i < CoolUtil::difficultyStuff.size(); ++i) {
         auto sprDifficulty = flx::make<flx::FlxSprite>(leftArrow->x + 60, leftArrow->y);
-        sprDifficulty->loadGraphic(
-            Paths::image("menudifficulties/" + flx::toLowerAscii(CoolUtil::difficultyStuff.at(i).at(0).asString())));
+        sprDifficulty->loadGraphic(Paths::image(
+            "menudifficulties/" + flx::toLowerAscii(CoolUtil::difficultyStuff.at(i).at(0).asString())));
         sprDifficulty->x += (308 - sprDifficulty->width) / 2;
         sprDifficulty->ID = i;
         sprDifficulty->antialiasing = ClientPrefs::globalAntialiasing;
@@ -216,7 +220,8 @@ void StoryMenuState::closeSubState() {
 }
 
 void StoryMenuState::update(double elapsed) {
-    lerpScore = static_cast<int>(std::floor(lerpScore + CoolUtil::boundTo(elapsed * 30, 0, 1) * (intendedScore - lerpScore)));
+    lerpScore = static_cast<int>(
+        std::floor(lerpScore + CoolUtil::boundTo(elapsed * 30, 0, 1) * (intendedScore - lerpScore)));
     if (std::abs(intendedScore - lerpScore) < 10) lerpScore = intendedScore;
     scoreText->setText("WEEK SCORE:" + std::to_string(lerpScore));
 
@@ -371,7 +376,8 @@ void StoryMenuState::changeWeek(int change) {
 void StoryMenuState::updateText() {
     const WeekSpec week = weekAt(curWeek);
     for (int k = 0; k < grpWeekCharacters->length() && k < 3; ++k)
-        if (grpWeekCharacters->members[k]) grpWeekCharacters->members[k]->changeCharacter(characterOf(week, k));
+        if (grpWeekCharacters->members[k])
+            grpWeekCharacters->members[k]->changeCharacter(characterOf(week, k));
 
     std::string text;
     for (const std::string& song : songsOf(week)) text += song + "\n";

@@ -5,13 +5,13 @@
 #include <map>
 #include <string>
 
-#include "menus/MenuCharacter.hpp"
-#include "menus/MenuItem.hpp"
+#include "chart/WeekSpec.hpp"
 #include "core/MusicBeatState.hpp"
 #include "core/PlaySession.hpp"
-#include "chart/WeekSpec.hpp"
 #include "display/FlxGroup.hpp"
 #include "display/FlxText.hpp"
+#include "menus/MenuCharacter.hpp"
+#include "menus/MenuItem.hpp"
 
 class StoryMenuState : public MusicBeatState {
 public:

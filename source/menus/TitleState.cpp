@@ -1,21 +1,17 @@
 #include "menus/TitleState.hpp"
 
-#include "objects/Alphabet.hpp"
+#include "app/FlxTransitionableState.hpp"
+#include "assets/Assets.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
-#include "menus/FlashingState.hpp"
-#include "core/Highscore.hpp"
-#include "menus/MainMenuState.hpp"
-#include "core/Paths.hpp"
-#include "core/PlayerSettings.hpp"
-#include "cutscenes/PrologueState.hpp"
-#include "menus/StoryMenuState.hpp"
-#include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
-#include "app/FlxTransitionableState.hpp"
+#include "core/Highscore.hpp"
+#include "core/Paths.hpp"
+#include "core/PlayerSettings.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
+#include "cutscenes/PrologueState.hpp"
 #include "display/FlxCamera.hpp"
 #include "input/FlxGamepad.hpp"
 #include "input/FlxGamepadInputID.hpp"
@@ -23,6 +19,10 @@
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "input/FlxMouse.hpp"
+#include "menus/FlashingState.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/StoryMenuState.hpp"
+#include "objects/Alphabet.hpp"
 #include "save/FlxSave.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
@@ -158,9 +158,11 @@ void TitleState::startIntro() {
 }
 
 void TitleState::update(double elapsed) {
-    if (flx::FlxG::sound && flx::FlxG::sound->music) Conductor::songPosition = flx::FlxG::sound->music->time();
+    if (flx::FlxG::sound && flx::FlxG::sound->music)
+        Conductor::songPosition = flx::FlxG::sound->music->time();
 
-    if (flx::FlxG::keys && flx::FlxG::keys->justPressed(flx::FlxKey::F)) flx::FlxG::setFullscreen(!flx::FlxG::fullscreen());
+    if (flx::FlxG::keys && flx::FlxG::keys->justPressed(flx::FlxKey::F))
+        flx::FlxG::setFullscreen(!flx::FlxG::fullscreen());
 
     bool pressedEnter = flx::FlxG::keys && flx::FlxG::keys->justPressed(flx::FlxKey::ENTER);
     if (flx::FlxG::gamepads)
@@ -199,7 +201,8 @@ void TitleState::easterEgg() {
     const int key = flx::FlxG::keys ? flx::FlxG::keys->firstJustPressed() : -1;
     if (key < 0) return;
     lastKeysPressed.push_back(key);
-    if (lastKeysPressed.size() > easterEggKeyCombination.size()) lastKeysPressed.erase(lastKeysPressed.begin());
+    if (lastKeysPressed.size() > easterEggKeyCombination.size())
+        lastKeysPressed.erase(lastKeysPressed.begin());
     if (lastKeysPressed != easterEggKeyCombination) return;
 
     FLX_TRACE("Easter egg triggered!");
@@ -264,13 +267,19 @@ void TitleState::beatHit() {
     const std::string wacky0 = curWacky.size() > 0 ? curWacky[0] : "";
     const std::string wacky1 = curWacky.size() > 1 ? curWacky[1] : "";
     switch (curBeat) {
-        case 1: createCoolText({"Trelk Engine by"}, 45); break;
+        case 1:
+            createCoolText({"Trelk Engine by"}, 45);
+            break;
         case 3:
             addMoreText("Corwin Vale", 45);
             addMoreText("Tamberlyn", 45);
             break;
-        case 4: deleteCoolText(); break;
-        case 5: createCoolText({"This is a mod to"}, -60); break;
+        case 4:
+            deleteCoolText();
+            break;
+        case 5:
+            createCoolText({"This is a mod to"}, -60);
+            break;
         case 7:
             addMoreText("This game right below lol", -60);
             if (logoSpr) logoSpr->visible = true;
@@ -279,14 +288,29 @@ void TitleState::beatHit() {
             deleteCoolText();
             if (logoSpr) logoSpr->visible = false;
             break;
-        case 9: createCoolText({wacky0}); break;
-        case 11: addMoreText(wacky1); break;
-        case 12: deleteCoolText(); break;
-        case 13: addMoreText("ZRK"); break;
-        case 14: addMoreText("Velvet"); break;
-        case 15: addMoreText("Quarry"); break;
-        case 16: skipIntro(); break;
-        default: break;
+        case 9:
+            createCoolText({wacky0});
+            break;
+        case 11:
+            addMoreText(wacky1);
+            break;
+        case 12:
+            deleteCoolText();
+            break;
+        case 13:
+            addMoreText("ZRK");
+            break;
+        case 14:
+            addMoreText("Velvet");
+            break;
+        case 15:
+            addMoreText("Quarry");
+            break;
+        case 16:
+            skipIntro();
+            break;
+        default:
+            break;
     }
 }
 

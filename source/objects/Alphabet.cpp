@@ -1,9 +1,9 @@
 #include "objects/Alphabet.hpp"
 
 #include "core/CoolUtil.hpp"
-#include "core/Paths.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxMath.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "sound/SoundFrontEnd.hpp"
 

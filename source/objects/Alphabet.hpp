@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/AlphaCharacter.hpp"
 #include "display/FlxSpriteGroup.hpp"
+#include "objects/AlphaCharacter.hpp"
 #include "sound/FlxSound.hpp"
 #include "tween/FlxTimer.hpp"
 

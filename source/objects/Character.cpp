@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "core/ClientPrefs.hpp"
-#include "core/Conductor.hpp"
-#include "core/Paths.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/Conductor.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 

@@ -1,8 +1,8 @@
 #include "objects/HealthIcon.hpp"
 
+#include "assets/AssetPath.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Paths.hpp"
-#include "assets/AssetPath.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 

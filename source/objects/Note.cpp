@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/ChartNoteEntry.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
 #include "core/Paths.hpp"
 #include "core/PlaySession.hpp"
 #include "core/Registry.hpp"
-#include "chart/ChartNoteEntry.hpp"
 
 double Note::swagWidth = 112;
 int Note::PURP_NOTE = 0;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "objects/ColorSwap.hpp"
 #include "display/FlxSprite.hpp"
+#include "objects/ColorSwap.hpp"
 
 class Note;
 

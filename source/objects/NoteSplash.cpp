@@ -1,12 +1,12 @@
 #include "objects/NoteSplash.hpp"
 
 #include "core/ClientPrefs.hpp"
-#include "objects/Note.hpp"
-#include "core/Paths.hpp"
-#include "core/PlaySession.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
+#include "core/Paths.hpp"
+#include "core/PlaySession.hpp"
 #include "core/Registry.hpp"
+#include "objects/Note.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "objects/ColorSwap.hpp"
 #include "display/FlxSprite.hpp"
+#include "objects/ColorSwap.hpp"
 
 class NoteSplash : public flx::FlxSprite {
 public:

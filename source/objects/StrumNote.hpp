@@ -2,8 +2,8 @@
 // A receptor: one of a side's four fixed arrows. Its owner gives it frames and
 // the animations "static", "pressed" and "confirm"; playAnim tints it with the
 // lane's colour setting while pressed or confirming.
-#include "objects/ColorSwap.hpp"
 #include "display/FlxSprite.hpp"
+#include "objects/ColorSwap.hpp"
 
 class StrumNote : public flx::FlxSprite {
 public:

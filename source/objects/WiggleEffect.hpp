@@ -3,8 +3,8 @@
 // moving sine wave. The owner advances the time with update(); a sprite shows
 // the effect by taking `shader` as its sprite shader. The shader reads the
 // texture directly, so the sprite's alpha and tint do not apply.
-#include "objects/WiggleEffectType.hpp"
 #include "core/Object.hpp"
+#include "objects/WiggleEffectType.hpp"
 #include "render/FlxShader.hpp"
 
 class WiggleShader : public flx::FlxShader {

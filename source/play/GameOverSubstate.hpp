@@ -7,8 +7,8 @@
 // frame events through the play state while it is open.
 #include <string>
 
-#include "core/MusicBeatSubstate.hpp"
 #include "core/FlxPoint.hpp"
+#include "core/MusicBeatSubstate.hpp"
 
 namespace flx {
 class FlxObject;

@@ -1,11 +1,11 @@
 #include "play/LoadingState.hpp"
 
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
 #include "chart/StageData.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
+#include "play/PlayState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 flx::Ref<flx::FlxState> LoadingState::getNextState(flx::Ref<flx::FlxState> target, bool stopMusic) {
@@ -23,9 +23,13 @@ void LoadingState::loadAndSwitchState(flx::Ref<flx::FlxState> target, bool stopM
     MusicBeatState::switchState(getNextState(std::move(target), stopMusic));
 }
 
-flx::Dynamic LoadingState::getSongPath() { return Paths::inst(PlayState::SONG.get("song").asString()); }
+flx::Dynamic LoadingState::getSongPath() {
+    return Paths::inst(PlayState::SONG.get("song").asString());
+}
 
-flx::Dynamic LoadingState::getVocalPath() { return Paths::voices(PlayState::SONG.get("song").asString()); }
+flx::Dynamic LoadingState::getVocalPath() {
+    return Paths::voices(PlayState::SONG.get("song").asString());
+}
 
 FLX_CLASS(LoadingState, MusicBeatState) {
     staticField("MIN_TIME", [] { return LoadingState::MIN_TIME; });

@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chart/Song.hpp"
 #include "core/CoolUtil.hpp"
+#include "core/FlxG.hpp"
+#include "core/FlxRandom.hpp"
 #include "core/Highscore.hpp"
 #include "core/MusicBeatState.hpp"
 #include "core/Paths.hpp"
-#include "play/PlayState.hpp"
-#include "chart/Song.hpp"
-#include "core/StringUtil.hpp"
-#include "core/FlxG.hpp"
-#include "core/FlxRandom.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
+#include "play/PlayState.hpp"
 #include "save/FlxSave.hpp"
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxEase.hpp"
@@ -230,8 +230,8 @@ void PauseSubState::update(double elapsed) {
 }
 
 void PauseSubState::chooseDifficulty(int difficulty) {
-    const std::string name =
-        flx::toLowerAscii(PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string());
+    const std::string name = flx::toLowerAscii(
+        PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string());
     ChartSong chart;
     try {
         chart = Song::loadFromJson(Highscore::formatSong(name, difficulty), name);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "objects/Alphabet.hpp"
 #include "core/MusicBeatSubstate.hpp"
 #include "display/FlxGroup.hpp"
 #include "display/FlxText.hpp"
+#include "objects/Alphabet.hpp"
 #include "sound/FlxSound.hpp"
 
 class PauseSubState : public MusicBeatSubstate {

@@ -1,10 +1,10 @@
 #include "play/WendrelPause.hpp"
 
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxAnimation.hpp"
+#include "play/PlayState.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 namespace {

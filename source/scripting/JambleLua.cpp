@@ -1,22 +1,24 @@
 #include "scripting/JambleLua.hpp"
 
+// lua.hpp wraps the C headers in extern "C": luajit.h comes after it.
 #include <lua.hpp>
+
 #include <luajit.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 
+#include "chart/WeekData.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
-#include "scripting/LuaSandbox.hpp"
-#include "play/PlayState.hpp"
-#include "chart/WeekData.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
 #include "platform/MessageBox.hpp"
+#include "play/PlayState.hpp"
+#include "scripting/LuaSandbox.hpp"
 #include "sound/FlxSound.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
@@ -158,9 +160,13 @@ struct JambleLuaAccess {
     }
 };
 
-flx::Dynamic JambleLua::fromLua(lua_State* L, int index) { return fromLuaAt(L, index, 0); }
+flx::Dynamic JambleLua::fromLua(lua_State* L, int index) {
+    return fromLuaAt(L, index, 0);
+}
 
-void JambleLua::toLua(lua_State* L, const flx::Dynamic& value) { toLuaAt(L, value, 0); }
+void JambleLua::toLua(lua_State* L, const flx::Dynamic& value) {
+    toLuaAt(L, value, 0);
+}
 
 JambleLua* JambleLua::hostOf(lua_State* L) {
     lua_getfield(L, LUA_REGISTRYINDEX, HOST_KEY);
@@ -204,9 +210,10 @@ JambleLua::JambleLua(const std::string& script, PlayState* playState) {
     if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
     if (status != 0) {
         // An error value without a text form is still a failure.
-        std::string text = (lua_type(lua, -1) == LUA_TSTRING || lua_type(lua, -1) == LUA_TNUMBER)
-                               ? std::string(lua_tostring(lua, -1))
-                               : script + ": error object is a " + lua_typename(lua, lua_type(lua, -1)) + " value";
+        std::string text =
+            (lua_type(lua, -1) == LUA_TSTRING || lua_type(lua, -1) == LUA_TNUMBER)
+                ? std::string(lua_tostring(lua, -1))
+                : script + ": error object is a " + lua_typename(lua, lua_type(lua, -1)) + " value";
         if (alert)
             alert("Error on .LUA script!", text);
         else
@@ -370,7 +377,8 @@ flx::Dynamic JambleLua::call(const std::string& event, const std::vector<flx::Dy
     flx::Dynamic answer;
     if (!resultIsAllowed(L, -1)) {
         answer = flx::Dynamic(Function_Continue);
-    } else if (lua_type(L, -1) == LUA_TSTRING && std::string(lua_tostring(L, -1)) == "attempt to call a nil value") {
+    } else if (lua_type(L, -1) == LUA_TSTRING &&
+               std::string(lua_tostring(L, -1)) == "attempt to call a nil value") {
         answer = flx::Dynamic(Function_Continue);
     } else {
         answer = fromLua(L, -1);
@@ -451,7 +459,8 @@ std::uint32_t JambleLua::colorFromString(const std::optional<std::string>& text)
 
 FLX_CLASS(JambleLua, flx::Object) {
     field("lua", [](const JambleLua& h) { return h.lua != nullptr; });
-    field("lePlayState", [](const JambleLua& h) { return flx::Dynamic(static_cast<flx::Object*>(h.lePlayState)); });
+    field("lePlayState",
+          [](const JambleLua& h) { return flx::Dynamic(static_cast<flx::Object*>(h.lePlayState)); });
     field("scriptName", &JambleLua::scriptName);
     field("gonnaClose", &JambleLua::gonnaClose);
     field("accessedProps", [](const JambleLua& h) {
@@ -473,7 +482,9 @@ FLX_CLASS(JambleLua, flx::Object) {
     });
     method("getFlxEaseByString", [](JambleLua&, const std::optional<std::string>& e) -> flx::Dynamic {
         flx::EaseFunction f = JambleLua::getFlxEaseByString(e);
-        return flx::Dynamic::function([f](const std::vector<flx::Dynamic>& a) { return flx::Dynamic(f(a.empty() ? 0 : a[0].asFloat())); });
+        return flx::Dynamic::function([f](const std::vector<flx::Dynamic>& a) {
+            return flx::Dynamic(f(a.empty() ? 0 : a[0].asFloat()));
+        });
     });
     staticField("Function_Stop", &JambleLua::Function_Stop);
     staticField("Function_Continue", &JambleLua::Function_Continue);

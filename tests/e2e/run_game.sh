@@ -16,7 +16,8 @@ fi
 
 fail() { echo "FAIL: $*"; echo "--- game output:"; cat "$out/game.log"; kill "$pid" 2>/dev/null; exit 1; }
 
-cd "$(dirname "$game")"  # where the game finds its assets, as scripts/play runs it
+# As scripts/play runs it, unless the test starts it from elsewhere.
+cd "${E2E_START_DIR:-$(dirname "$game")}"
 "$game" "$@" >"$out/game.log" 2>&1 &
 pid=$!
 

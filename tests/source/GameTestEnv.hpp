@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "core/ClientPrefs.hpp"
-#include "core/PlayerSettings.hpp"
 #include "core/FlxG.hpp"
+#include "core/PlayerSettings.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "input/InputFrontEnd.hpp"
 #include "save/FlxSave.hpp"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/FlxG.hpp"
 #include "app/FlxGame.hpp"
+#include "core/FlxG.hpp"
+#include "cutscenes/vlc/VlcBitmap.hpp"
 #include "display/FlxCamera.hpp"
 #include "render/FlxRenderer.hpp"
-#include "cutscenes/vlc/VlcBitmap.hpp"
 
 namespace {
 flx::Ref<VideoStage>& theStage() {

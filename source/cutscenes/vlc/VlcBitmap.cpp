@@ -6,15 +6,14 @@
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
-#include "render/FlxRenderer.hpp"
 #include "cutscenes/vlc/VideoStage.hpp"
+#include "render/FlxRenderer.hpp"
 
 std::function<std::int64_t()> VlcBitmap::getTimer = [] {
     using namespace std::chrono;
     return static_cast<std::int64_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 };
-
 
 VlcBitmap::VlcBitmap() {
     init();

@@ -120,4 +120,3 @@ private:
     int resizeId_ = 0;
     int framesCopied_ = 0;
 };
-

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/FlxG.hpp"
 #include "app/FlxSubState.hpp"
 #include "app/FlxTransitionableState.hpp"
 #include "app/FlxUIState.hpp"
+#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"

@@ -243,10 +243,10 @@ TEST_F(AssetsFixture, LoadLibraryUsesKnownManifestPathsOrFails) {
     EXPECT_TRUE(Assets::exists("songs:assets/songs/kresh-vollo/Inst.ogg", AssetType::MUSIC));
 
     try {
-        Assets::loadLibrary("week7");
+        Assets::loadLibrary("tutorial");
         FAIL() << "no error";
     } catch (const AssetError& e) {
-        EXPECT_STREQ(e.what(), "Missing library: week7");
+        EXPECT_STREQ(e.what(), "Missing library: tutorial");
     }
 }
 

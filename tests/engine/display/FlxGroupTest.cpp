@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/FlxObject.hpp"
 #include "display/FlxCamera.hpp"
+#include "display/FlxObject.hpp"
 
 using namespace flx;
 

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "core/FlxG.hpp"
-#include "display/FlxObject.hpp"
 #include "core/Json.hpp"
+#include "display/FlxObject.hpp"
 
 // A small hierarchy registered the way game classes are.
 namespace regtest {

@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "InputFixture.hpp"
-#include "display/FlxObject.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGroup.hpp"
+#include "display/FlxObject.hpp"
 
 namespace flx {
 namespace {

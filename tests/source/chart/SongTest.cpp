@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "source/objects/NoteFixture.hpp"
-#include "chart/Song.hpp"
 #include "assets/AssetPath.hpp"
+#include "chart/Song.hpp"
 #include "core/Json.hpp"
 #include "core/Registry.hpp"
+#include "source/objects/NoteFixture.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "source/objects/NoteFixture.hpp"
-#include "chart/StageData.hpp"
 #include "assets/AssetPath.hpp"
+#include "chart/StageData.hpp"
 #include "core/Json.hpp"
 #include "core/Registry.hpp"
+#include "source/objects/NoteFixture.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "source/objects/NoteFixture.hpp"
 #include "chart/WeekData.hpp"
 #include "core/Json.hpp"
 #include "core/Registry.hpp"
+#include "source/objects/NoteFixture.hpp"
 
 namespace {
 

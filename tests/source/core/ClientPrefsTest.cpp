@@ -1,5 +1,5 @@
-#include "source/GameTestEnv.hpp"
 #include "core/Json.hpp"
+#include "source/GameTestEnv.hpp"
 
 namespace {
 
@@ -30,9 +30,7 @@ protected:
         PlayerSettings::init();
         ClientPrefs::lastControls = ClientPrefs::defaultKeys;
     }
-    static std::vector<int> keysOf(Control c) {
-        return controls().getInputsFor(c, Device::Keys());
-    }
+    static std::vector<int> keysOf(Control c) { return controls().getInputsFor(c, Device::Keys()); }
 };
 
 TEST_F(ClientPrefsTest, SettingsSurviveARestartWithoutAnotherFlush) {

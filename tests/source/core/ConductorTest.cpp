@@ -15,7 +15,8 @@ struct Sec {
 flx::Dynamic chart(double bpm, std::initializer_list<Sec> sections) {
     flx::Dynamic notes = flx::Dynamic::array();
     for (const Sec& s : sections)
-        notes.push(flx::Dynamic::record({{"changeBPM", s.change}, {"bpm", s.bpm}, {"lengthInSteps", s.steps}}));
+        notes.push(
+            flx::Dynamic::record({{"changeBPM", s.change}, {"bpm", s.bpm}, {"lengthInSteps", s.steps}}));
     return flx::Dynamic::record({{"bpm", bpm}, {"notes", notes}});
 }
 
@@ -35,15 +36,18 @@ TEST(Conductor, MapRecordsChangesAtSectionStarts) {
         std::vector<BpmChangeEvent> expected;
     };
     const Case cases[] = {
-        {"one change", chart(120, {{false, 120, 16}, {false, 120, 16}, {true, 180, 16}, {false, 180, 16}}),
+        {"one change",
+         chart(120, {{false, 120, 16}, {false, 120, 16}, {true, 180, 16}, {false, 180, 16}}),
          {{32, 4000, 180}}},
         {"same tempo adds nothing",
          chart(120, {{false, 120, 16}, {false, 120, 16}, {true, 120, 16}, {false, 120, 16}}),
          {}},
-        {"repeats collapse", chart(100, {{true, 150, 16}, {true, 150, 16}, {true, 100, 16}}),
+        {"repeats collapse",
+         chart(100, {{true, 150, 16}, {true, 150, 16}, {true, 100, 16}}),
          {{0, 0, 150}, {32, 3200, 100}}},
         {"no sections", chart(100, {}), {}},
-        {"change without tempo keeps the running one", chart(100, {{true, 0, 16}, {true, 200, 16}}),
+        {"change without tempo keeps the running one",
+         chart(100, {{true, 0, 16}, {true, 200, 16}}),
          {{16, 2400, 200}}},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
-#include "source/GameTestEnv.hpp"
 #include "core/InputFormatter.hpp"
 #include "input/FlxActionInput.hpp"
 #include "input/FlxGamepadInputID.hpp"
+#include "source/GameTestEnv.hpp"
 
 namespace {
 
@@ -85,7 +85,8 @@ TEST_F(ControlsTest, SchemesAndMerging) {
     Controls duoB("b", KeyboardScheme::Duo(false));
     for (Control ctl : {Control::UI_UP, Control::ACCEPT, Control::BACK, Control::PAUSE, Control::RESET}) {
         for (int k : duoA.getInputsFor(ctl, Device::Keys())) {
-            for (Control other : {Control::UI_UP, Control::ACCEPT, Control::BACK, Control::PAUSE, Control::RESET})
+            for (Control other :
+                 {Control::UI_UP, Control::ACCEPT, Control::BACK, Control::PAUSE, Control::RESET})
                 EXPECT_EQ(countKey(*duoB.getActionFromControl(other), k), 0) << k;
         }
     }
@@ -135,8 +136,8 @@ TEST(InputFormatter, KeyNames) {
     struct Case {
         int code;
         const char* name;
-    } cases[] = {{-1, "---"},   {8, "BckSpc"}, {96, "#0"},   {48, "0"},    {32, "Space"}, {13, "Enter"},
-                 {37, "Left"},  {65, "A"},     {112, "F1"},  {222, "'"},   {301, "PrtScrn"}, {5000, "---"}};
+    } cases[] = {{-1, "---"},  {8, "BckSpc"}, {96, "#0"},  {48, "0"},  {32, "Space"},    {13, "Enter"},
+                 {37, "Left"}, {65, "A"},     {112, "F1"}, {222, "'"}, {301, "PrtScrn"}, {5000, "---"}};
     for (const auto& c : cases) EXPECT_EQ(InputFormatter::getKeyName(c.code), c.name) << c.code;
 }
 

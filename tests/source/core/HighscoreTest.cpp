@@ -1,6 +1,6 @@
-#include "source/GameTestEnv.hpp"
 #include "core/Highscore.hpp"
 #include "core/Json.hpp"
+#include "source/GameTestEnv.hpp"
 
 namespace {
 
@@ -25,7 +25,8 @@ TEST_F(HighscoreTest, FormatSongKeys) {
     struct Case {
         int diff;
         const char* key;
-    } cases[] = {{0, "kresh-vollo-easy"}, {1, "kresh-vollo"}, {2, "kresh-vollo-hard"}, {3, "kresh-vollo-hard"}};
+    } cases[] = {
+        {0, "kresh-vollo-easy"}, {1, "kresh-vollo"}, {2, "kresh-vollo-hard"}, {3, "kresh-vollo-hard"}};
     for (const auto& c : cases) EXPECT_EQ(Highscore::formatSong("Kresh Vollo", c.diff), c.key);
 }
 

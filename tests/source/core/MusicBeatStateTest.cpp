@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "app/FlxGame.hpp"
+#include "app/FlxTransitionableState.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
 #include "core/CustomFadeTransition.hpp"
+#include "core/FlxG.hpp"
 #include "core/MusicBeatState.hpp"
 #include "core/MusicBeatSubstate.hpp"
-#include "core/FlxG.hpp"
-#include "app/FlxGame.hpp"
-#include "app/FlxTransitionableState.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 
@@ -49,7 +49,8 @@ protected:
         FlxTransitionableState::skipNextTransIn = FlxTransitionableState::skipNextTransOut = false;
         CountingState::constructed = CountingState::created = 0;
         flx::FlxState::registerClass<CountingState>();
-        game = std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<CountingState>()); });
+        game = std::make_unique<flx::FlxGame>(
+            1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<CountingState>()); });
         game->step(0.016);
     }
     void TearDown() override {

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Paths.hpp"
 #include "assets/AssetPath.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/Paths.hpp"
 
 namespace {
 
@@ -29,8 +29,9 @@ protected:
         write("assets/shared/images/crate.xml", sparrow("packaged"));
         write("assets/images/logo.png", png());
         write("assets/data/notes.txt", "packaged notes");
-        write("manifest/shared.json",
-              R"({"assets":[{"path":"assets/shared/images/crate.png"},{"path":"assets/shared/images/crate.xml"}]})");
+        write(
+            "manifest/shared.json",
+            R"({"assets":[{"path":"assets/shared/images/crate.png"},{"path":"assets/shared/images/crate.xml"}]})");
         write("manifest/default.json",
               R"({"assets":[{"path":"assets/images/logo.png"},{"path":"assets/data/notes.txt"}]})");
         flx::Assets::reset();
@@ -62,7 +63,8 @@ protected:
 };
 
 TEST_F(PathsTest, GetPathSearchesTheLevelThenSharedThenDefault) {
-    EXPECT_EQ(Paths::getPath("images/crate.png", AssetType::IMAGE), "assets/images/crate.png");  // no level yet
+    EXPECT_EQ(Paths::getPath("images/crate.png", AssetType::IMAGE),
+              "assets/images/crate.png");  // no level yet
     Paths::setCurrentLevel("WeekNine");
     EXPECT_EQ(*Paths::currentLevel, "weeknine");
     EXPECT_EQ(Paths::getPath("images/crate.png", AssetType::IMAGE), "shared:assets/shared/images/crate.png");
@@ -71,8 +73,10 @@ TEST_F(PathsTest, GetPathSearchesTheLevelThenSharedThenDefault) {
     struct Case {
         const char* library;
         const char* id;
-    } cases[] = {{"default", "assets/x.png"}, {"preload", "assets/x.png"}, {"week2", "week2:assets/week2/x.png"}};
-    for (const auto& c : cases) EXPECT_EQ(Paths::getPath("x.png", AssetType::IMAGE, std::string(c.library)), c.id);
+    } cases[] = {
+        {"default", "assets/x.png"}, {"preload", "assets/x.png"}, {"week2", "week2:assets/week2/x.png"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Paths::getPath("x.png", AssetType::IMAGE, std::string(c.library)), c.id);
 }
 
 TEST_F(PathsTest, SongPathsAndTracks) {

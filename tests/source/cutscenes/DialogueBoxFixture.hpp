@@ -13,16 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "source/GameTestEnv.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxRandom.hpp"
+#include "core/Paths.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxGroup.hpp"
+#include "play/PlayState.hpp"
 #include "sound/SoundFrontEnd.hpp"
+#include "source/GameTestEnv.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "source/cutscenes/DialogueBoxFixture.hpp"
-#include "cutscenes/DialogueBoxTrelk.hpp"
 #include "assets/AssetPath.hpp"
 #include "core/Json.hpp"
+#include "cutscenes/DialogueBoxTrelk.hpp"
+#include "source/cutscenes/DialogueBoxFixture.hpp"
 
 namespace {
 

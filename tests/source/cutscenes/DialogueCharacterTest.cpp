@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "source/cutscenes/DialogueBoxFixture.hpp"
-#include "cutscenes/DialogueCharacter.hpp"
 #include "assets/AssetPath.hpp"
 #include "core/Json.hpp"
 #include "core/Registry.hpp"
+#include "cutscenes/DialogueCharacter.hpp"
+#include "source/cutscenes/DialogueBoxFixture.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "source/cutscenes/VlcApiFake.hpp"
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "cutscenes/vlc/VideoStage.hpp"
+#include "source/cutscenes/VlcApiFake.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 #include "cutscenes/PrologueState.hpp"
 
+#include "input/FlxKey.hpp"
 #include "menus/TitleState.hpp"
 #include "source/cutscenes/VideoStateTestEnv.hpp"
-#include "input/FlxKey.hpp"
 
 namespace {
 

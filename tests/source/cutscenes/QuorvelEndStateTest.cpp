@@ -1,9 +1,9 @@
 #include "cutscenes/QuorvelEndState.hpp"
 
 #include "core/ClientPrefs.hpp"
-#include "source/cutscenes/VideoStateTestEnv.hpp"
 #include "input/FlxKey.hpp"
 #include "sound/FlxSound.hpp"
+#include "source/cutscenes/VideoStateTestEnv.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/ClientPrefs.hpp"
 #include "cutscenes/QuorvelEndState.hpp"
-#include "source/cutscenes/VideoStateTestEnv.hpp"
 #include "input/FlxKey.hpp"
+#include "source/cutscenes/VideoStateTestEnv.hpp"
 
 namespace fs = std::filesystem;
 

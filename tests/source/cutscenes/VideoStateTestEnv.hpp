@@ -9,16 +9,16 @@
 #include <fstream>
 #include <memory>
 
-#include "cutscenes/FlxVideo.hpp"
-#include "source/GameTestEnv.hpp"
-#include "source/cutscenes/VlcApiFake.hpp"
 #include "app/FlxGame.hpp"
 #include "app/FlxTransitionableState.hpp"
+#include "cutscenes/FlxVideo.hpp"
+#include "cutscenes/vlc/VideoStage.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "sound/SoundFrontEnd.hpp"
+#include "source/GameTestEnv.hpp"
+#include "source/cutscenes/VlcApiFake.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
-#include "cutscenes/vlc/VideoStage.hpp"
 
 // What the states switch to in these tests.
 class VideoStateArrived : public flx::FlxState {};

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "source/cutscenes/VlcApiFake.hpp"
 #include "core/FlxG.hpp"
+#include "cutscenes/vlc/VideoStage.hpp"
 #include "display/FlxCamera.hpp"
 #include "platform/PlatformWindow.hpp"
 #include "render/FlxRenderer.hpp"
-#include "cutscenes/vlc/VideoStage.hpp"
+#include "source/cutscenes/VlcApiFake.hpp"
 
 namespace fs = std::filesystem;
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
-#include "source/cutscenes/VlcApiFake.hpp"
 #include "assets/BitmapData.hpp"
+#include "source/cutscenes/VlcApiFake.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/ClientPrefs.hpp"
 #include "core/InputFormatter.hpp"
-#include "source/menus/OptionsStateFixture.hpp"
 #include "input/FlxKey.hpp"
+#include "source/menus/OptionsStateFixture.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ClientPrefs.hpp"
-#include "menus/FlashingState.hpp"
-#include "source/menus/MenuStatesFixture.hpp"
 #include "input/FlxKey.hpp"
+#include "menus/FlashingState.hpp"
 #include "save/FlxSave.hpp"
+#include "source/menus/MenuStatesFixture.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "menus/FreeplayState.hpp"
-#include "source/menus/MenuStatesFixture.hpp"
-#include "menus/ResetScoreSubState.hpp"
 #include "input/FlxKey.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/ResetScoreSubState.hpp"
 #include "save/FlxSave.hpp"
+#include "source/menus/MenuStatesFixture.hpp"
 
 namespace {
 
@@ -30,15 +30,23 @@ protected:
         settle();
         return state<FreeplayState>();
     }
-    static bool hasTrace(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
+    static bool hasTrace(const std::string& out, const std::string& line) {
+        return out.find(line) != std::string::npos;
+    }
 };
 
 TEST(FreeplayColor, TextListColoursAreDecimalOrHexARGB) {
     struct Case {
         const char* text;
         flx::FlxColor color;
-    } cases[] = {{"0xFF112233", 0xFF112233}, {"0X80ff0000", 0x80FF0000}, {"12345", 12345u}, {" 42", 42u},
-                 {"zz", 0u}, {"", 0u}, {"-5", 0u}, {"0x", 0u}};
+    } cases[] = {{"0xFF112233", 0xFF112233},
+                 {"0X80ff0000", 0x80FF0000},
+                 {"12345", 12345u},
+                 {" 42", 42u},
+                 {"zz", 0u},
+                 {"", 0u},
+                 {"-5", 0u},
+                 {"0x", 0u}};
     for (const auto& c : cases) EXPECT_EQ(FreeplayState::parseColor(c.text), c.color) << c.text;
 }
 
@@ -52,8 +60,12 @@ TEST_F(FreeplayStateTest, ListsTheFreePlayWeeksThenTheTextList) {
         std::string icon;
         flx::FlxColor color;
     } expected[] = {
-        {"Dusk Run", 0, "bf", 0xFF0A141E},   {"No Colour", 0, "dad", 0xFF9271FD}, {"Gamma Song", 1, "gf", 0xFFFF0000},
-        {"Extra One", 0, "bf", 0xFF112233},  {"Extra Two", 0, "dad", 12345u},     {"Bare", 0, "", 0u},
+        {"Dusk Run", 0, "bf", 0xFF0A141E},
+        {"No Colour", 0, "dad", 0xFF9271FD},
+        {"Gamma Song", 1, "gf", 0xFFFF0000},
+        {"Extra One", 0, "bf", 0xFF112233},
+        {"Extra Two", 0, "dad", 12345u},
+        {"Bare", 0, "", 0u},
         {"Bad", 0, "bf", 0u},
     };
     ASSERT_EQ(s->songs.size(), std::size(expected));
@@ -80,7 +92,8 @@ TEST_F(FreeplayStateTest, SelectionWrapsWithoutModuloAndAStaleRowOpensOnTheFirst
         int key;
         bool shift;
         int to;
-    } cases[] = {{1, UP, true, 9}, {8, DOWN, true, 0}, {0, UP, false, 9}, {9, DOWN, false, 0}, {4, DOWN, true, 7}};
+    } cases[] = {
+        {1, UP, true, 9}, {8, DOWN, true, 0}, {0, UP, false, 9}, {9, DOWN, false, 0}, {4, DOWN, true, 7}};
     for (const auto& c : cases) {
         FreeplayState::curSelected = c.from;
         if (c.shift) flx::FlxG::keys->onKeyDown(SHIFT);

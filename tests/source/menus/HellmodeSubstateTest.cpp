@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "input/FlxKey.hpp"
 #include "menus/HellmodeSubstate.hpp"
 #include "source/menus/MenuStatesFixture.hpp"
-#include "input/FlxKey.hpp"
 
 namespace {
 

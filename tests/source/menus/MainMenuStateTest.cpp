@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ClientPrefs.hpp"
-#include "source/menus/MenuStatesFixture.hpp"
 #include "editors/MasterEditorMenu.hpp"
 #include "input/FlxKey.hpp"
 #include "save/FlxSave.hpp"
+#include "source/menus/MenuStatesFixture.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "menus/MenuCharacter.hpp"
-#include "source/menus/MenuStatesFixture.hpp"
 #include "assets/BitmapData.hpp"
 #include "core/Json.hpp"
+#include "menus/MenuCharacter.hpp"
+#include "source/menus/MenuStatesFixture.hpp"
 
 namespace {
 
@@ -17,7 +17,8 @@ protected:
             <SubTexture name="X idle0001" x="40" y="0" width="40" height="50"/>
             <SubTexture name="X yay0000" x="80" y="0" width="60" height="50"/></TextureAtlas>)";
         writeFile("mods/images/menucharacters/menu_x.xml", xml);  // packaged images need a library
-        flx::BitmapData::create(140, 50, 0xFFFFFFFF)->savePng((root / "mods/images/menucharacters/menu_x.png").string());
+        flx::BitmapData::create(140, 50, 0xFFFFFFFF)
+            ->savePng((root / "mods/images/menucharacters/menu_x.png").string());
         writeCharacter("assets", "bf", R"({"image": "menu_x", "scale": 1, "position": [5, 6],
                                           "idle_anim": "X idle", "confirm_anim": "X yay"})");
     }

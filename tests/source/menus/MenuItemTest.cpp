@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menus/MenuItem.hpp"
 #include "core/FlxG.hpp"
+#include "menus/MenuItem.hpp"
 
 namespace {
 

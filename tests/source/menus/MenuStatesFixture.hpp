@@ -9,25 +9,25 @@
 #include <memory>
 #include <string>
 
-#include "core/Conductor.hpp"
-#include "core/CustomFadeTransition.hpp"
-#include "menus/FreeplayState.hpp"
-#include "source/GameTestEnv.hpp"
-#include "core/Highscore.hpp"
-#include "menus/MainMenuState.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
-#include "chart/StageData.hpp"
-#include "menus/StoryMenuState.hpp"
-#include "menus/TitleState.hpp"
-#include "chart/WeekData.hpp"
-#include "assets/Assets.hpp"
-#include "assets/BitmapData.hpp"
 #include "app/FlxGame.hpp"
 #include "app/FlxTransitionableState.hpp"
+#include "assets/Assets.hpp"
+#include "assets/BitmapData.hpp"
+#include "chart/StageData.hpp"
+#include "chart/WeekData.hpp"
+#include "core/Conductor.hpp"
+#include "core/CustomFadeTransition.hpp"
+#include "core/Highscore.hpp"
+#include "core/Paths.hpp"
 #include "display/FlxCamera.hpp"
 #include "input/FlxKeyboard.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/MainMenuState.hpp"
+#include "menus/StoryMenuState.hpp"
+#include "menus/TitleState.hpp"
+#include "play/PlayState.hpp"
 #include "sound/SoundFrontEnd.hpp"
+#include "source/GameTestEnv.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 
@@ -43,8 +43,8 @@ protected:
         GameTestEnv::SetUp();
         savedCwd = std::filesystem::current_path();
         root = std::filesystem::path(QUORVEL_BINARY_DIR) / "g12-menus" /
-               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "." +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
+                "." + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "assets/weeks");
         std::filesystem::create_directories(root / "mods");
@@ -116,14 +116,15 @@ protected:
                     const std::string& stage = "stage") {
         writeFile(std::string(mods ? "mods" : "assets") + "/data/" + folder + "/" + chart + ".json",
                   R"({"song": {"song": ")" + folder + R"(", "notes": [], "bpm": 120, "needsVoices": false,
-                      "player1": "bf", "player2": "dad", "player3": "gf", "stage": ")" + stage +
-                      R"(", "speed": 1}})");
+                      "player1": "bf", "player2": "dad", "player3": "gf", "stage": ")" +
+                      stage + R"(", "speed": 1}})");
         writeFile("assets/stages/" + stage + ".json", R"({"directory": "", "defaultZoom": 0.9})");
     }
 
     template <class S>
     void startGame() {
-        game = std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<S>()); });
+        game =
+            std::make_unique<flx::FlxGame>(1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<S>()); });
         step();
     }
     void step(int n = 1) {
@@ -151,18 +152,21 @@ protected:
     void settle() { step(70); }
     // A fade-out towards another state is running over the current one.
     bool leaving() const {
-        auto* fade = flx::FlxG::state() ? dynamic_cast<CustomFadeTransition*>(flx::FlxG::state()->subState()) : nullptr;
+        auto* fade = flx::FlxG::state() ? dynamic_cast<CustomFadeTransition*>(flx::FlxG::state()->subState())
+                                        : nullptr;
         return fade && !fade->isTransIn;
     }
     // The default menu character, which every other name falls back to.
     void writeDefaultMenuCharacter() const {
-        writeFile("assets/images/menucharacters/bf.json",
-                  R"({"image": "menu_bf", "scale": 1, "position": [0, 0], "idle_anim": "i", "confirm_anim": "c"})");
+        writeFile(
+            "assets/images/menucharacters/bf.json",
+            R"({"image": "menu_bf", "scale": 1, "position": [0, 0], "idle_anim": "i", "confirm_anim": "c"})");
         // Packaged images need a registered library: the atlas goes under mods/.
         writeFile("mods/images/menucharacters/menu_bf.xml", R"(<TextureAtlas imagePath="menu_bf.png">
             <SubTexture name="i0000" x="0" y="0" width="8" height="8"/>
             <SubTexture name="c0000" x="8" y="0" width="8" height="8"/></TextureAtlas>)");
-        flx::BitmapData::create(16, 8, 0xFFFFFFFF)->savePng((root / "mods/images/menucharacters/menu_bf.png").string());
+        flx::BitmapData::create(16, 8, 0xFFFFFFFF)
+            ->savePng((root / "mods/images/menucharacters/menu_bf.png").string());
     }
     template <class S>
     S* state() const {

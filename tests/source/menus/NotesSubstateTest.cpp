@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/ClientPrefs.hpp"
-#include "source/menus/OptionsStateFixture.hpp"
 #include "input/FlxKey.hpp"
+#include "source/menus/OptionsStateFixture.hpp"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "source/GameTestEnv.hpp"
-#include "core/Paths.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
-#include "display/FlxBasic.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
+#include "display/FlxBasic.hpp"
 #include "sound/SoundFrontEnd.hpp"
+#include "source/GameTestEnv.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 

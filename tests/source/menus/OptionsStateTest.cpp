@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
+#include "app/FlxGame.hpp"
+#include "app/FlxTransitionableState.hpp"
 #include "core/ClientPrefs.hpp"
+#include "input/FlxKey.hpp"
+#include "input/FlxKeyboard.hpp"
 #include "menus/ControlsSubstate.hpp"
 #include "menus/MainMenuState.hpp"
 #include "menus/NotesSubstate.hpp"
-#include "source/menus/OptionsStateFixture.hpp"
 #include "menus/PreferencesSubstate.hpp"
-#include "app/FlxGame.hpp"
-#include "app/FlxTransitionableState.hpp"
-#include "input/FlxKey.hpp"
-#include "input/FlxKeyboard.hpp"
+#include "source/menus/OptionsStateFixture.hpp"
 
 namespace {
 

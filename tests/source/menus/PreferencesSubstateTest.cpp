@@ -2,11 +2,11 @@
 
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
-#include "core/MusicBeatState.hpp"
 #include "core/Main.hpp"
+#include "core/MusicBeatState.hpp"
+#include "input/FlxKey.hpp"
 #include "menus/OptionsState.hpp"
 #include "source/menus/OptionsStateFixture.hpp"
-#include "input/FlxKey.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "source/GameTestEnv.hpp"
-#include "core/Highscore.hpp"
-#include "menus/ResetScoreSubState.hpp"
 #include "chart/WeekData.hpp"
+#include "core/Highscore.hpp"
 #include "input/FlxKey.hpp"
+#include "menus/ResetScoreSubState.hpp"
 #include "save/FlxSave.hpp"
+#include "source/GameTestEnv.hpp"
 
 namespace {
 
@@ -38,7 +38,9 @@ protected:
         frame({}, {key});
         s.update(1.0 / 60);
     }
-    static int savedSongScore(const std::string& key) { return flx::FlxG::save->data.get("songScores").get(key).asInt(); }
+    static int savedSongScore(const std::string& key) {
+        return flx::FlxG::save->data.get("songScores").get(key).asInt();
+    }
 };
 
 TEST_F(ResetScoreSubStateTest, YesInSongModeClearsTheScoreThatHardAndHellShare) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "menus/HellmodeSubstate.hpp"
-#include "source/menus/MenuStatesFixture.hpp"
-#include "menus/ResetScoreSubState.hpp"
-#include "menus/StoryMenuState.hpp"
 #include "core/Json.hpp"
 #include "input/FlxKey.hpp"
+#include "menus/HellmodeSubstate.hpp"
+#include "menus/ResetScoreSubState.hpp"
+#include "menus/StoryMenuState.hpp"
 #include "save/FlxSave.hpp"
+#include "source/menus/MenuStatesFixture.hpp"
 
 namespace {
 
@@ -25,8 +25,10 @@ protected:
             "storyName": "First Steps", "weekName": "Week One", "startUnlocked": true})");
         writeWeek("beta", R"({"songs": [["Beta Song", "bf", [1, 2, 3]]], "weekCharacters": ["dad", "bf"],
             "weekBackground": "", "weekBefore": "alpha", "storyName": "beta story", "weekName": "Week Two",
-            "startUnlocked": false)" + betaExtra + "}");
-        writeWeek("gamma", R"({"songs": [["Gamma Song", "bf", [1, 2, 3]]], "weekCharacters": ["dad", "bf", "gf"],
+            "startUnlocked": false)" +
+                              betaExtra + "}");
+        writeWeek("gamma",
+                  R"({"songs": [["Gamma Song", "bf", [1, 2, 3]]], "weekCharacters": ["dad", "bf", "gf"],
             "weekBackground": "stage", "weekBefore": "beta", "storyName": "Gamma", "weekName": "Week Three",
             "startUnlocked": false})");
     }
@@ -186,7 +188,8 @@ TEST_F(StoryMenuStateTest, NoWeeksOrAWeekWithoutSongsLeavesAUsableMenu) {
     EXPECT_FALSE(s->selectedWeek);
     TearDown();
     SetUp();
-    writeWeek("empty", R"({"songs": [], "weekCharacters": [], "storyName": "Nothing", "startUnlocked": true})");
+    writeWeek("empty",
+              R"({"songs": [], "weekCharacters": [], "storyName": "Nothing", "startUnlocked": true})");
     s = open();
     press(ENTER);
     EXPECT_FALSE(s->selectedWeek);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "objects/Alphabet.hpp"
-#include "menus/FlashingState.hpp"
-#include "source/menus/MenuStatesFixture.hpp"
 #include "cutscenes/PrologueState.hpp"
-#include "menus/TitleState.hpp"
 #include "input/FlxKey.hpp"
+#include "menus/FlashingState.hpp"
+#include "menus/TitleState.hpp"
+#include "objects/Alphabet.hpp"
 #include "save/FlxSave.hpp"
+#include "source/menus/MenuStatesFixture.hpp"
 
 namespace {
 
@@ -19,12 +19,8 @@ TEST(TitleIntroText, LinesSplitAtLineFeedsAndEveryDoubleDash) {
         const char* text;
         Lines lines;
     } cases[] = {
-        {"a--b\nc--d", {{"a", "b"}, {"c", "d"}}},
-        {"solo", {{"solo"}}},
-        {"", {{""}}},
-        {"a--b--c", {{"a", "b", "c"}}},
-        {"a--b\n", {{"a", "b"}, {""}}},
-        {"--x", {{"", "x"}}},
+        {"a--b\nc--d", {{"a", "b"}, {"c", "d"}}}, {"solo", {{"solo"}}},           {"", {{""}}},
+        {"a--b--c", {{"a", "b", "c"}}},           {"a--b\n", {{"a", "b"}, {""}}}, {"--x", {{"", "x"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(TitleState::splitIntroText(c.text), c.lines) << c.text;
 }

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "source/GameTestEnv.hpp"
-#include "core/Paths.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "sound/SoundFrontEnd.hpp"
+#include "source/GameTestEnv.hpp"
 #include "tween/FlxTimer.hpp"
 
 struct GlyphFrame {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "source/objects/AlphabetFixture.hpp"
 #include "core/Registry.hpp"
+#include "source/objects/AlphabetFixture.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "source/objects/BGSpriteFixture.hpp"
 #include "core/ClientPrefs.hpp"
+#include "source/objects/BGSpriteFixture.hpp"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "source/objects/AlphabetFixture.hpp"
 #include "core/Registry.hpp"
+#include "source/objects/AlphabetFixture.hpp"
 
 namespace {
 

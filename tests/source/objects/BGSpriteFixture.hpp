@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "source/GameTestEnv.hpp"
-#include "core/Paths.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/Paths.hpp"
 #include "core/Trace.hpp"
+#include "source/GameTestEnv.hpp"
 
 class BGSpriteFixture : public GameTestEnv {
 protected:

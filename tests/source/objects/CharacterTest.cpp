@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "objects/Boyfriend.hpp"
-#include "core/ClientPrefs.hpp"
-#include "core/Conductor.hpp"
-#include "source/GameTestEnv.hpp"
-#include "core/Paths.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/Conductor.hpp"
+#include "core/Paths.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
+#include "objects/Boyfriend.hpp"
+#include "source/GameTestEnv.hpp"
 
 namespace {
 

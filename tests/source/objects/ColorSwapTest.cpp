@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "objects/ColorSwap.hpp"
 #include "core/Registry.hpp"
 #include "engine/render/RenderFixture.hpp"
+#include "objects/ColorSwap.hpp"
 
 namespace {
 

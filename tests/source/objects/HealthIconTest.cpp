@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "source/objects/BGSpriteFixture.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Registry.hpp"
+#include "source/objects/BGSpriteFixture.hpp"
 
 namespace {
 

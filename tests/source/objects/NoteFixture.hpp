@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/ClientPrefs.hpp"
-#include "core/Conductor.hpp"
-#include "core/Paths.hpp"
-#include "play/PlayState.hpp"
-#include "chart/StageData.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
+#include "chart/StageData.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/Conductor.hpp"
 #include "core/FlxG.hpp"
+#include "core/Paths.hpp"
 #include "display/FlxSprite.hpp"
+#include "play/PlayState.hpp"
 
 class NoteFixture : public ::testing::Test {
 protected:

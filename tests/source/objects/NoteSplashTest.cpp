@@ -3,12 +3,12 @@
 #include <map>
 #include <set>
 
-#include "objects/Note.hpp"
-#include "source/objects/NoteFixture.hpp"
-#include "objects/NoteSplash.hpp"
 #include "core/FlxRandom.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxGroup.hpp"
+#include "objects/Note.hpp"
+#include "objects/NoteSplash.hpp"
+#include "source/objects/NoteFixture.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/Registry.hpp"
 #include "objects/Note.hpp"
 #include "source/objects/NoteFixture.hpp"
-#include "core/Registry.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "source/objects/NoteFixture.hpp"
-#include "objects/StrumNote.hpp"
 #include "core/Registry.hpp"
+#include "objects/StrumNote.hpp"
+#include "source/objects/NoteFixture.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "objects/WiggleEffect.hpp"
 #include "core/Registry.hpp"
 #include "engine/render/RenderFixture.hpp"
+#include "objects/WiggleEffect.hpp"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "menus/FreeplayState.hpp"
-#include "source/play/PauseSubStateFixture.hpp"
-#include "menus/StoryMenuState.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxAnimation.hpp"
 #include "display/FlxCamera.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/StoryMenuState.hpp"
+#include "source/play/PauseSubStateFixture.hpp"
 
 namespace {
 
@@ -60,8 +60,8 @@ TEST_F(GameOverSubstateTest, DeathCharacterAndSoundFollowThePlayerTheSettingAndS
         {"veskskate", true, nullptr, "plimsy", vesk},
         {"quorvelmskellor", false, nullptr, "quorvelvsskarnmic", drisk},
         {"bf", true, nullptr, "plimsy", zrk},
-        {"bf", false, "pico-dead", "pico-dead", zrk},
-        {"vesk", false, "pico-dead", "vesk", vesk},
+        {"bf", false, "veskexhausted", "veskexhausted", zrk},
+        {"vesk", false, "veskexhausted", "vesk", vesk},
     };
     for (const Case& c : cases) {
         GameOverSubstate::resetVariables();

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "play/LoadingState.hpp"
-#include "core/Paths.hpp"
 #include "chart/StageData.hpp"
+#include "core/Paths.hpp"
 #include "core/Trace.hpp"
+#include "play/LoadingState.hpp"
 
 namespace {
 
 std::vector<std::string> g_lines;
-void capture(const std::string& line) { g_lines.push_back(line); }
+void capture(const std::string& line) {
+    g_lines.push_back(line);
+}
 
 TEST(LoadingState, ForcedDirectoryIsUsedOnce) {
     flx::setTraceSink(capture);

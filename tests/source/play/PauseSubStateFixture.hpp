@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "play/GameOverSubstate.hpp"
-#include "core/Paths.hpp"
-#include "source/play/PlayStateTestFixture.hpp"
-#include "chart/StageData.hpp"
 #include "assets/Assets.hpp"
 #include "assets/BitmapData.hpp"
 #include "assets/FileSystem.hpp"
+#include "chart/StageData.hpp"
 #include "core/FlxRandom.hpp"
+#include "core/Paths.hpp"
+#include "play/GameOverSubstate.hpp"
 #include "sound/SoundData.hpp"
+#include "source/play/PlayStateTestFixture.hpp"
 
 namespace screentest {
 

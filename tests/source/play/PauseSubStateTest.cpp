@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "menus/FreeplayState.hpp"
-#include "source/play/PauseSubStateFixture.hpp"
-#include "menus/StoryMenuState.hpp"
 #include "core/Json.hpp"
+#include "menus/FreeplayState.hpp"
+#include "menus/StoryMenuState.hpp"
 #include "save/FlxSave.hpp"
+#include "source/play/PauseSubStateFixture.hpp"
 
 namespace {
 

@@ -99,10 +99,10 @@ TEST_F(PlayStateSongTest, EventEntriesAreTheChartsOwnListsSortedByEarlyTrigger) 
 }
 
 TEST_F(PlayStateSongTest, ChangeCharacterEventPreloadsItsCharacter) {
-    start(chart({section(true, {entry({1000, -1, "Change Character", "x", "pico"}),
-                                entry({2000, -1, "Change Character", "1", "mom"})})}));
-    EXPECT_EQ(ps->boyfriendMap.count("pico"), 1u);
-    EXPECT_EQ(ps->dadMap.count("mom"), 1u);
+    start(chart({section(true, {entry({1000, -1, "Change Character", "x", "brumel"}),
+                                entry({2000, -1, "Change Character", "1", "halvek"})})}));
+    EXPECT_EQ(ps->boyfriendMap.count("brumel"), 1u);
+    EXPECT_EQ(ps->dadMap.count("halvek"), 1u);
 }
 
 TEST_F(PlayStateSongTest, SpawnHorizonWidensForSlowCharts) {

@@ -196,12 +196,12 @@ TEST_F(PlayStateTest, DownScrollMovesTheHud) {
 TEST_F(PlayStateTest, AddCharacterToListMakesOneHiddenCharacterPerId) {
     start(chart({section(false, {})}));
     const int before = ps->dadGroup->length();
-    ps->addCharacterToList("pico", 1);
-    ps->addCharacterToList("pico", 1);
-    ps->addCharacterToList("pico", 3);
+    ps->addCharacterToList("brumel", 1);
+    ps->addCharacterToList("brumel", 1);
+    ps->addCharacterToList("brumel", 3);
     EXPECT_EQ(ps->dadGroup->length(), before + 1);
-    ASSERT_EQ(ps->dadMap.count("pico"), 1u);
-    EXPECT_FALSE(ps->dadMap["pico"]->visible);
+    ASSERT_EQ(ps->dadMap.count("brumel"), 1u);
+    EXPECT_FALSE(ps->dadMap["brumel"]->visible);
 }
 
 }  // namespace

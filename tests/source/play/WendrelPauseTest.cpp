@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "display/FlxAnimation.hpp"
 #include "menus/MainMenuState.hpp"
 #include "source/play/PauseSubStateFixture.hpp"
-#include "display/FlxAnimation.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Script debug lines: where they stack, how they look, how long they live.
 #include <gtest/gtest.h>
 
-#include "scripting/DebugLuaText.hpp"
 #include "core/Registry.hpp"
+#include "scripting/DebugLuaText.hpp"
 
 namespace {
 

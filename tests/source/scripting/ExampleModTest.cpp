@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cutscenes/DialogueBoxTrelk.hpp"
-#include "core/ManifestResources.hpp"
-#include "source/play/PlayStateTestFixture.hpp"
 #include "chart/Song.hpp"
+#include "core/ManifestResources.hpp"
+#include "cutscenes/DialogueBoxTrelk.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
+#include "source/play/PlayStateTestFixture.hpp"
 
 using namespace playtest;
 namespace fs = std::filesystem;

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scripting/JambleLua.hpp"
+#include "core/Trace.hpp"
 #include "cutscenes/FlxVideo.hpp"
+#include "display/FlxCamera.hpp"
+#include "scripting/JambleLua.hpp"
 #include "scripting/ModchartSprite.hpp"
 #include "source/play/PlayStateTestFixture.hpp"
-#include "core/Trace.hpp"
-#include "display/FlxCamera.hpp"
 
 namespace fs = std::filesystem;
 using flx::Dynamic;
@@ -23,7 +23,9 @@ std::vector<std::string>& traced() {
     static std::vector<std::string> lines;
     return lines;
 }
-void captureTrace(const std::string& line) { traced().push_back(line); }
+void captureTrace(const std::string& line) {
+    traced().push_back(line);
+}
 // Lines the host wrote (the play state's debug text may log them as well).
 int tracedCount(const std::string& part) {
     int n = 0;
@@ -65,7 +67,9 @@ protected:
     flx::Ref<JambleLua> runner() {
         return script("function run(code) return assert(loadstring(code))() end\n");
     }
-    static Dynamic run(const flx::Ref<JambleLua>& lua, const std::string& code) { return lua->call("run", {Dynamic(code)}); }
+    static Dynamic run(const flx::Ref<JambleLua>& lua, const std::string& code) {
+        return lua->call("run", {Dynamic(code)});
+    }
 };
 
 TEST_F(JambleLuaPlayStateTest, DottedNamesOnThePlayStateAndClassStatics) {
@@ -178,9 +182,10 @@ TEST_F(JambleLuaPlayStateTest, TweensByTagCompleteOnceAndReplaceEachOther) {
     EXPECT_EQ(ps->modchartTweens.count("move"), 0u);
 
     // A colour tween on something that is not a sprite still completes.
-    script("function onCreate() doTweenColor('tint', 'camGame', 'FF0000', 0.2, 'linear') end\n"
-           "function onTweenCompleted(tag) seenTint = tag end\n"
-           "function report() return seenTint end\n");
+    script(
+        "function onCreate() doTweenColor('tint', 'camGame', 'FF0000', 0.2, 'linear') end\n"
+        "function onTweenCompleted(tag) seenTint = tag end\n"
+        "function report() return seenTint end\n");
     auto tinter = ps->luaArray.back();
     ASSERT_TRUE(ps->modchartTweens.count("tint"));
     for (int i = 0; i < 10; ++i) step(0.05);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scripting/JambleLua.hpp"
 #include "core/Trace.hpp"
+#include "scripting/JambleLua.hpp"
 
 namespace fs = std::filesystem;
 using flx::Dynamic;
@@ -20,7 +20,9 @@ std::vector<std::string>& traced() {
     static std::vector<std::string> lines;
     return lines;
 }
-void captureTrace(const std::string& line) { traced().push_back(line); }
+void captureTrace(const std::string& line) {
+    traced().push_back(line);
+}
 
 bool tracedContains(const std::string& part) {
     for (const auto& l : traced())
@@ -37,7 +39,9 @@ protected:
         dir = fs::path(QUORVEL_BINARY_DIR) / "jamblelua-test";
         fs::create_directories(dir);
         alerts.clear();
-        JambleLua::alert = [this](const std::string& title, const std::string& text) { alerts.emplace_back(title, text); };
+        JambleLua::alert = [this](const std::string& title, const std::string& text) {
+            alerts.emplace_back(title, text);
+        };
         traced().clear();
         flx::setTraceSink(captureTrace);
     }
@@ -86,7 +90,8 @@ TEST_F(JambleLuaTest, LoadFailuresShowTheBoxAndLeaveAnInertHost) {
         EXPECT_EQ(lua->lua, nullptr) << c.what;
         ASSERT_EQ(alerts.size(), 1u) << c.what;
         EXPECT_EQ(alerts[0].first, "Error on .LUA script!");
-        EXPECT_NE(alerts[0].second.find(c.inMessage), std::string::npos) << c.what << ": " << alerts[0].second;
+        EXPECT_NE(alerts[0].second.find(c.inMessage), std::string::npos)
+            << c.what << ": " << alerts[0].second;
         EXPECT_TRUE(tracedContains("Error on .LUA script! " + alerts[0].second)) << c.what;
         EXPECT_FALSE(tracedContains("loaded succesfully")) << c.what;
         // Inert for good.
@@ -195,7 +200,8 @@ TEST_F(JambleLuaTest, ValuesToLua) {
         "function describe(v)\n"
         "  if type(v) ~= 'table' then return type(v) .. ':' .. tostring(v) end\n"
         "  local keys = {}\n"
-        "  for k, x in pairs(v) do keys[#keys + 1] = type(k) .. ':' .. tostring(k) .. '=' .. tostring(x) end\n"
+        "  for k, x in pairs(v) do keys[#keys + 1] = type(k) .. ':' .. tostring(k) .. '=' .. tostring(x) "
+        "end\n"
         "  table.sort(keys) return table.concat(keys, ',') end\n");
     Dynamic obj(static_cast<flx::Object*>(lua.get()));
     struct Case {
@@ -213,7 +219,8 @@ TEST_F(JambleLuaTest, ValuesToLua) {
         {obj, "nil:nil"},
         {Dynamic::array({obj, Dynamic(1)}), "number:2=1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(lua->call("describe", {c.value}), Dynamic(c.expected)) << c.value.asString();
+    for (const auto& c : cases)
+        EXPECT_EQ(lua->call("describe", {c.value}), Dynamic(c.expected)) << c.value.asString();
     EXPECT_TRUE(tracedContains("is not supported in Lua"));
 }
 
@@ -240,7 +247,8 @@ TEST_F(JambleLuaTest, Dispatcher) {
     });
     lua->addCallback("silent", 1, [](const std::vector<Dynamic>&) { return Dynamic(); });
     // Missing arguments are nil, extra ones are ignored: always exactly two.
-    EXPECT_EQ(lua->call("run", {Dynamic(9)}).asString(), Dynamic::array({Dynamic(2), Dynamic(9), Dynamic("nil")}).asString());
+    EXPECT_EQ(lua->call("run", {Dynamic(9)}).asString(),
+              Dynamic::array({Dynamic(2), Dynamic(9), Dynamic("nil")}).asString());
     EXPECT_EQ(lua->call("run", {Dynamic(1), Dynamic(2), Dynamic(3)}).asString(),
               Dynamic::array({Dynamic(2), Dynamic(1), Dynamic(2)}).asString());
     Dynamic err = lua->call("six", {});
@@ -253,7 +261,8 @@ TEST_F(JambleLuaTest, GameErrorsBecomeLuaErrorsThatScriptsCanCatch) {
     auto lua = load(
         "function try() local ok, msg = pcall(boom) return tostring(ok) .. ' ' .. msg end\n"
         "function direct() boom() return 'not reached' end\n");
-    lua->addCallback("boom", 0, [](const std::vector<Dynamic>&) -> Dynamic { throw std::runtime_error("game says no"); });
+    lua->addCallback(
+        "boom", 0, [](const std::vector<Dynamic>&) -> Dynamic { throw std::runtime_error("game says no"); });
     EXPECT_EQ(lua->call("try", {}), Dynamic("false game says no"));
     Dynamic answer = lua->call("direct", {});
     ASSERT_TRUE(answer.isString());
@@ -292,7 +301,8 @@ TEST_F(JambleLuaTest, NestedCallsAndStopDuringACall) {
 }
 
 TEST_F(JambleLuaTest, ScriptGlobalsOfTheAnswerNamesDoNotChangeTheClassValues) {
-    auto lua = load("function onCreate() Function_Stop = 7 end\nfunction answer() return Function_Stop end\n");
+    auto lua =
+        load("function onCreate() Function_Stop = 7 end\nfunction answer() return Function_Stop end\n");
     EXPECT_EQ(lua->call("answer", {}), Dynamic(7));
     EXPECT_EQ(JambleLua::Function_Stop, 1);
     auto fresh = load("function answer() return Function_Stop + Function_Continue end\n", "fresh.lua");
@@ -309,32 +319,90 @@ TEST_F(JambleLuaTest, GlobalsAtLoad) {
 
 TEST_F(JambleLuaTest, EveryScriptFunctionIsRegistered) {
     auto lua = load("function kind(name) return type(_G[name]) end\n");
-    const char* names[] = {
-        "getProperty", "setProperty", "getPropertyFromGroup", "setPropertyFromGroup", "removeFromGroup",
-        "getPropertyFromClass", "setPropertyFromClass", "accessPropertyFirst", "accessPropertyFromGroupFirst",
-        "accessProperty", "accessPropertyFromGroup", "getAccessedPropertyValue", "setAccessedPropertyValue",
-        "getAccessedPropertyValueFromGroup", "setAccessedPropertyValueFromGroup", "doTweenX", "doTweenY",
-        "doTweenAlpha", "doTweenZoom", "doTweenColor", "cancelTween", "runTimer", "cancelTimer", "addScore",
-        "addMisses", "addHits", "setScore", "setMisses", "setHits", "getColorFromHex", "keyJustPressed",
-        "keyPressed", "keyReleased", "addCharacterToList", "triggerEvent", "playSound", "startCountdown",
-        "getSongPosition", "getCharacterX", "setCharacterX", "getCharacterY", "setCharacterY", "cameraSetTarget",
-        "setRatingPercent", "setRatingString", "getMouseX", "getMouseY", "characterPlayAnim", "characterDance",
-        "makeLuaSprite", "luaSpriteMakeGraphic", "makeAnimatedLuaSprite", "luaSpriteAddAnimationByPrefix",
-        "luaSpriteAddAnimationByIndices", "luaSpritePlayAnimation", "setLuaSpriteScrollFactor", "addLuaSprite",
-        "scaleLuaSprite", "removeLuaSprite", "getPropertyLuaSprite", "setPropertyLuaSprite", "setLuaSpriteCamera",
-        "startDialogue", "startVideo", "musicFadeIn", "musicFadeOut", "debugPrint", "close"};
+    const char* names[] = {"getProperty",
+                           "setProperty",
+                           "getPropertyFromGroup",
+                           "setPropertyFromGroup",
+                           "removeFromGroup",
+                           "getPropertyFromClass",
+                           "setPropertyFromClass",
+                           "accessPropertyFirst",
+                           "accessPropertyFromGroupFirst",
+                           "accessProperty",
+                           "accessPropertyFromGroup",
+                           "getAccessedPropertyValue",
+                           "setAccessedPropertyValue",
+                           "getAccessedPropertyValueFromGroup",
+                           "setAccessedPropertyValueFromGroup",
+                           "doTweenX",
+                           "doTweenY",
+                           "doTweenAlpha",
+                           "doTweenZoom",
+                           "doTweenColor",
+                           "cancelTween",
+                           "runTimer",
+                           "cancelTimer",
+                           "addScore",
+                           "addMisses",
+                           "addHits",
+                           "setScore",
+                           "setMisses",
+                           "setHits",
+                           "getColorFromHex",
+                           "keyJustPressed",
+                           "keyPressed",
+                           "keyReleased",
+                           "addCharacterToList",
+                           "triggerEvent",
+                           "playSound",
+                           "startCountdown",
+                           "getSongPosition",
+                           "getCharacterX",
+                           "setCharacterX",
+                           "getCharacterY",
+                           "setCharacterY",
+                           "cameraSetTarget",
+                           "setRatingPercent",
+                           "setRatingString",
+                           "getMouseX",
+                           "getMouseY",
+                           "characterPlayAnim",
+                           "characterDance",
+                           "makeLuaSprite",
+                           "luaSpriteMakeGraphic",
+                           "makeAnimatedLuaSprite",
+                           "luaSpriteAddAnimationByPrefix",
+                           "luaSpriteAddAnimationByIndices",
+                           "luaSpritePlayAnimation",
+                           "setLuaSpriteScrollFactor",
+                           "addLuaSprite",
+                           "scaleLuaSprite",
+                           "removeLuaSprite",
+                           "getPropertyLuaSprite",
+                           "setPropertyLuaSprite",
+                           "setLuaSpriteCamera",
+                           "startDialogue",
+                           "startVideo",
+                           "musicFadeIn",
+                           "musicFadeOut",
+                           "debugPrint",
+                           "close"};
     EXPECT_EQ(std::size(names), 68u);
     for (const char* n : names) EXPECT_EQ(lua->call("kind", {Dynamic(n)}), Dynamic("function")) << n;
     // Without a play state the functions do nothing rather than fail.
-    auto safe = load("function onCreate() setProperty('health', 1) makeLuaSprite('s', '', 0, 0) runTimer('t') "
-                     "addScore(3) ok = getProperty('health') == nil end\n", "noplay.lua");
+    auto safe = load(
+        "function onCreate() setProperty('health', 1) makeLuaSprite('s', '', 0, 0) runTimer('t') "
+        "addScore(3) ok = getProperty('health') == nil end\n",
+        "noplay.lua");
     EXPECT_TRUE(safe->getBool("ok"));
 }
 
 // ---- the sandbox ----
 
 TEST_F(JambleLuaTest, SandboxTakesAwayWhatOpensTheMachine) {
-    auto lua = load("function probe(code) local f = loadstring(code) local ok, v = pcall(f) return tostring(ok) .. ':' .. tostring(v) end\n");
+    auto lua = load(
+        "function probe(code) local f = loadstring(code) local ok, v = pcall(f) return tostring(ok) .. ':' "
+        ".. tostring(v) end\n");
     const std::vector<std::pair<std::string, std::string>> cases{
         {"return io", "true:nil"},
         {"return debug", "true:nil"},
@@ -371,9 +439,12 @@ TEST_F(JambleLuaTest, SandboxRefusesBytecodeAndFilesOutsideTheContentTrees) {
     write("outside.lua", "return 'outside'\n");
     auto lua = load(
         "function tryFile(p) local ok, v = pcall(dofile, p) return tostring(ok) .. ':' .. tostring(v) end\n"
-        "function tryLoadfile(p) local f, err = loadfile(p) return f and 'loaded' or ('refused:' .. err) end\n"
-        "function tryRequire(n) local ok, v = pcall(require, n) return tostring(ok) .. ':' .. tostring(v) end\n"
-        "function tryBytecode() local f, err = loadstring(string.dump(function() return 1 end)) return f and 'loaded' or 'refused' end\n"
+        "function tryLoadfile(p) local f, err = loadfile(p) return f and 'loaded' or ('refused:' .. err) "
+        "end\n"
+        "function tryRequire(n) local ok, v = pcall(require, n) return tostring(ok) .. ':' .. tostring(v) "
+        "end\n"
+        "function tryBytecode() local f, err = loadstring(string.dump(function() return 1 end)) return f and "
+        "'loaded' or 'refused' end\n"
         "function tryLoadReader()\n"
         "  local code = string.dump(function() return 1 end) local given = false\n"
         "  local f = load(function() if given then return nil end given = true return code end)\n"
@@ -424,9 +495,11 @@ TEST_F(JambleLuaTest, EndlessLoopsAreEndedAsErrors) {
 
 TEST_F(JambleLuaTest, ColoursFromText) {
     const std::vector<std::pair<std::string, std::uint32_t>> cases{
-        {"FF0000", 0xFFFF0000u}, {"0x00FF00", 0x0000FF00u}, {"zz", 0xFFu}, {"", 0xFFu}, {"0x", 0u}, {"12g4", 0xFF12u},
+        {"FF0000", 0xFFFF0000u}, {"0x00FF00", 0x0000FF00u}, {"zz", 0xFFu}, {"", 0xFFu}, {"0x", 0u},
+        {"12g4", 0xFF12u},
     };
-    for (const auto& [textIn, expected] : cases) EXPECT_EQ(JambleLua::colorFromString(textIn), expected) << textIn;
+    for (const auto& [textIn, expected] : cases)
+        EXPECT_EQ(JambleLua::colorFromString(textIn), expected) << textIn;
     EXPECT_EQ(JambleLua::colorFromString(std::nullopt), 0xFFu);
 }
 

@@ -1,8 +1,8 @@
 // Script sprites answer to their two flags by name (scripts read them so).
 #include <gtest/gtest.h>
 
-#include "scripting/ModchartSprite.hpp"
 #include "core/Registry.hpp"
+#include "scripting/ModchartSprite.hpp"
 
 namespace {
 
