@@ -1,0 +1,287 @@
+// The play state's chart to notes, event entries and receptors.
+#include "play/PlayState.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+
+#include "assets/AssetPath.hpp"
+#include "chart/ChartNoteEntry.hpp"
+#include "chart/Song.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/Conductor.hpp"
+#include "core/FlxG.hpp"
+#include "core/Paths.hpp"
+#include "core/Trace.hpp"
+#include "display/FlxCamera.hpp"
+#include "display/FlxSprite.hpp"
+#include "objects/Note.hpp"
+#include "objects/StrumNote.hpp"
+#include "platform/MessageBox.hpp"
+#include "play/PlayStateHelpers.hpp"
+#include "sound/FlxSound.hpp"
+#include "sound/SoundFrontEnd.hpp"
+#include "tween/FlxEase.hpp"
+#include "tween/FlxTween.hpp"
+
+using flx::Dynamic;
+using flx::FlxG;
+using flx::Ref;
+using namespace PlayStateHelpers;
+
+// ---------------------------------------------------------------------------
+// Chart to notes and event entries
+// ---------------------------------------------------------------------------
+void PlayState::generateSong(const std::string&) {
+    Conductor::changeBPM(SONG.get("bpm").asFloat());
+    curSong = songName();
+
+    vocals = flx::make<flx::FlxSound>();
+    if (SONG.get("needsVoices").asBool()) vocals->loadEmbedded(Paths::voices(curSong));
+    auto inst = flx::make<flx::FlxSound>();
+    inst->loadEmbedded(Paths::inst(curSong));
+    if (FlxG::sound && FlxG::sound->list) {
+        FlxG::sound->list->add(vocals);
+        FlxG::sound->list->add(inst);
+    }
+
+    notes = flx::make<flx::FlxTypedGroup<Note>>();
+    add(notes);
+
+    auto collectEvent = [this](const Dynamic& entry) {
+        eventNotes.push(entry);
+        eventPushed(entry);
+    };
+
+    const std::string folder = Paths::formatToSongPath(curSong);
+    if (flx::AssetPath::isSafe(folder + "/events") &&
+        (std::filesystem::exists(Paths::modsJson(folder + "/events")) ||
+         std::filesystem::exists(Paths::json(folder + "/events")))) {
+        // A broken events file costs its events, not the song.
+        try {
+            Dynamic eventsData = Song::loadFromJson("events", folder);
+            for (const Dynamic& section : eventsData.get("notes").items())
+                for (const Dynamic& entry : section.get("sectionNotes").items())
+                    if (entry.isArray() && entry.size() > 1 && entry.at(1).isNumber() &&
+                        entry.at(1).asFloat() < 0)
+                        collectEvent(entry);
+        } catch (const std::exception& e) {
+            FLX_TRACE("Skipping the events file of " << folder << ": " << e.what());
+            flx::showMessageBox("Error", std::string("Could not read the song's events: ") + e.what());
+        }
+    }
+
+    const double stepCrochet = Conductor::stepCrochet;
+    double speed2 = roundedSpeed();
+    if (!(speed2 > 0)) speed2 = 1;  // no sustain piece at an infinite time
+    const auto& typeList = ChartNoteEntry::noteTypeList;
+
+    for (const Dynamic& section : SONG.get("notes").items()) {
+        const bool mustHit = section.get("mustHitSection").asBool();
+        for (const Dynamic& entry : section.get("sectionNotes").items()) {
+            if (!entry.isArray()) continue;
+            const Dynamic lane = entry.at(1);
+            if (!(lane.isNumber() && lane.asFloat() > -1)) {
+                collectEvent(entry);
+                continue;
+            }
+            const double time = entry.at(0).asFloat();
+            const int noteData = static_cast<int>(std::fmod(lane.asFloat(), 4.0));
+            const bool gottaHitNote = lane.asFloat() > 3 ? !mustHit : mustHit;
+
+            std::optional<std::string> type;
+            const Dynamic rawType = entry.at(3);
+            if (rawType.isString()) {
+                type = rawType.str();
+            } else {
+                const int idx = rawType.asInt();
+                if (idx >= 0 && idx < static_cast<int>(typeList.size()))
+                    type = typeList[static_cast<std::size_t>(idx)];
+            }
+
+            Ref<Note> prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
+            auto head = flx::make<Note>(time, noteData, prev);
+            head->sustainLength = entry.at(2).asFloat();
+            head->set_noteType(type);
+            head->scrollFactor.set(0, 0);
+            unspawnNotes.push_back(head);
+
+            const int pieces = static_cast<int>(std::floor(head->sustainLength / stepCrochet));
+            if (pieces > 0) {
+                for (int k = 0; k <= pieces; ++k) {
+                    Ref<Note> last = unspawnNotes.back();
+                    auto piece =
+                        flx::make<Note>(time + stepCrochet * k + stepCrochet / speed2, noteData, last, true);
+                    piece->set_noteType(head->noteType());
+                    piece->scrollFactor.set(0, 0);
+                    unspawnNotes.push_back(piece);
+                    piece->mustPress = gottaHitNote;
+                    if (gottaHitNote) piece->x += FlxG::width * 0.5;
+                }
+            }
+            head->mustPress = gottaHitNote;
+            if (gottaHitNote) head->x += FlxG::width * 0.5;
+            const std::string key = head->noteType().value_or(std::string());
+            if (!noteTypeMap.count(key)) noteTypeMap[key] = true;
+        }
+    }
+
+    std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
+                     [](const Ref<Note>& a, const Ref<Note>& b) { return sortByShit(*a, *b) < 0; });
+    unspawnCursor = 0;
+    if (eventNotes.size() > 1) {
+        auto* items = eventNotes.arrayData();
+        std::stable_sort(items->begin(), items->end(),
+                         [this](const Dynamic& a, const Dynamic& b) { return sortByTime(a, b) < 0; });
+    }
+    checkEventNote();
+    generatedMusic = true;
+}
+
+void PlayState::eventPushed(const Dynamic& event) {
+    const std::string name = event.at(2).isNull() ? std::string() : event.at(2).asString();
+    if (name == "Change Character") {
+        const int type = parseIntLoose(event.at(3).isNull() ? std::string() : event.at(3).asString());
+        addCharacterToList(event.at(4).isNull() ? std::string() : event.at(4).asString(), type);
+    }
+    if (!eventPushedMap.count(name)) eventPushedMap[name] = true;
+}
+
+double PlayState::eventNoteEarlyTrigger(const Dynamic& event) {
+    const Dynamic name = event.at(2);
+    const Dynamic answer = callOnLuas("eventEarlyTrigger", {name});
+    if (auto v = answerValue(answer); v && *v != 0) return *v;
+    return (!name.isNull() && name.asString() == "Kill Henchmen") ? 280 : 0;
+}
+
+int PlayState::sortByShit(const Note& a, const Note& b) {
+    if (a.strumTime < b.strumTime) return -1;
+    if (a.strumTime > b.strumTime) return 1;
+    return 0;
+}
+
+int PlayState::sortByTime(const Dynamic& a, const Dynamic& b) {
+    const double ka = a.at(0).asFloat() - eventNoteEarlyTrigger(a);
+    const double kb = b.at(0).asFloat() - eventNoteEarlyTrigger(b);
+    if (ka < kb) return -1;
+    if (ka > kb) return 1;
+    return 0;
+}
+
+void PlayState::KillNotes() {
+    while (notes && notes->length() > 0) {
+        Ref<Note> daNote = notes->members.front();
+        if (daNote) {
+            daNote->active = false;
+            daNote->visible = false;
+            daNote->kill();
+        }
+        notes->members.erase(notes->members.begin());
+        if (daNote) daNote->destroy();
+    }
+    unspawnNotes.clear();
+    unspawnCursor = 0;
+    eventNotes = Dynamic::array();
+}
+
+// ---------------------------------------------------------------------------
+// Receptors
+// ---------------------------------------------------------------------------
+void PlayState::generateStaticArrows(int player) {
+    if (!strumLineNotes || !playerStrums || !opponentStrums) return;
+    const double strumY = strumLine ? strumLine->y : 50;
+    std::string skin = "NOTE_assets";
+    {
+        Dynamic arrowSkin = SONG.get("arrowSkin");
+        if (arrowSkin.isString() && arrowSkin.str().size() > 1) skin = arrowSkin.str();
+    }
+    static const char* const staticPrefix[] = {"arrowLEFT", "arrowDOWN", "arrowUP", "arrowRIGHT"};
+    static const char* const dirName[] = {"left", "down", "up", "right"};
+
+    for (int i = 0; i < 4; ++i) {
+        auto babyArrow =
+            flx::make<StrumNote>(ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X, strumY, i);
+        if (isPixelStage) {
+            const auto image = Paths::image("zembo/pixelUI/" + skin);
+            babyArrow->loadGraphic(image);
+            const double w = babyArrow->width * 0.25;
+            const double h = babyArrow->height / 5;
+            babyArrow->loadGraphic(image, true, static_cast<int>(std::floor(w)),
+                                   static_cast<int>(std::floor(h)));
+            babyArrow->animation.add("green", {6});
+            babyArrow->animation.add("red", {7});
+            babyArrow->animation.add("blue", {5});
+            babyArrow->animation.add("purplel", {4});
+            babyArrow->setGraphicSize(std::trunc(babyArrow->width * daPixelZoom));
+            babyArrow->updateHitbox();
+            babyArrow->antialiasing = false;
+            babyArrow->x += Note::swagWidth * i;
+            babyArrow->animation.add("static", {i});
+            babyArrow->animation.add("pressed", {4 + i, 8 + i}, 12, false);
+            babyArrow->animation.add("confirm", {12 + i, 16 + i}, 24, false);
+        } else {
+            const std::string who = player == 1 ? songText("player1") : songText("player2");
+            std::string key = skin;
+            std::string custom;
+            if (who == "brumel")
+                key = "BRUMELNOTE_assets", custom = "brumel";
+            else if (who == "vesk" || who == "veskbrainwash" || who == "veskexhausted" ||
+                     who == "veskskate" || who == "veskworried")
+                key = "VESKNOTE_assets", custom = "vesk";
+            else if (who == "ombri")
+                key = "OMBRINOTE_assets", custom = "ombri";
+            else if (who == "halvek")
+                key = "HALVEKNOTE_assets", custom = "halvek";
+            Note::custom = custom;
+            if (auto atlas = Paths::getSparrowAtlas(key)) babyArrow->frames = atlas;
+            babyArrow->animation.addByPrefix("green", "arrowUP");
+            babyArrow->animation.addByPrefix("blue", "arrowDOWN");
+            babyArrow->animation.addByPrefix("purple", "arrowLEFT");
+            babyArrow->animation.addByPrefix("red", "arrowRIGHT");
+            babyArrow->antialiasing = ClientPrefs::globalAntialiasing;
+            babyArrow->setGraphicSize(std::trunc(babyArrow->width * 0.7));
+            babyArrow->x += Note::swagWidth * i;
+            babyArrow->animation.addByPrefix("static", staticPrefix[i]);
+            babyArrow->animation.addByPrefix("pressed", std::string(dirName[i]) + " press", 24, false);
+            babyArrow->animation.addByPrefix("confirm", std::string(dirName[i]) + " confirm", 24, false);
+        }
+        babyArrow->updateHitbox();
+        babyArrow->scrollFactor.set(0, 0);
+        if (!isStoryMode) {
+            babyArrow->y -= 10;
+            babyArrow->alpha = 0;
+            flx::TweenOptions opts;
+            opts.ease = flx::FlxEase::circOut;
+            opts.startDelay = 0.5 + 0.2 * i;
+            flx::FlxTween::tween(babyArrow, {{"y", babyArrow->y + 10}, {"alpha", 1}}, 1, opts);
+        }
+        babyArrow->ID = i;
+        if (player == 1)
+            playerStrums->add(babyArrow);
+        else
+            opponentStrums->add(babyArrow);
+        babyArrow->playAnim("static");
+        babyArrow->x += 50;
+        babyArrow->x += FlxG::width / 2.0 * player;
+        strumLineNotes->add(babyArrow);
+    }
+}
+
+void PlayState::StrumPlayAnim(bool isDad, int id, double time) {
+    flx::FlxTypedGroup<StrumNote>* group = isDad ? strumLineNotes.get() : playerStrums.get();
+    if (!group || id < 0 || id >= group->length()) return;
+    const Ref<StrumNote>& spr = group->members[static_cast<std::size_t>(id)];
+    if (!spr) return;
+    spr->playAnim("confirm", true);
+    spr->resetAnim = time;
+}
+
+void PlayState::tweenCamIn() {
+    if (!camGame) return;
+    Ref<flx::FlxCamera> cam = camGame;
+    flx::TweenOptions opts;
+    opts.ease = flx::FlxEase::elasticInOut;
+    flx::FlxTween::tween({{[cam] { return cam->zoom; }, [cam](double v) { cam->zoom = v; }, 1.3}},
+                         Conductor::stepCrochet * 4 / 1000, opts);
+}
