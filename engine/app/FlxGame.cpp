@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/FlxG.hpp"
+#include "core/MainThread.hpp"
 #include "core/Registry.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
@@ -103,6 +104,7 @@ void FlxGame::applySwitch() {
 }
 
 void FlxGame::step(double elapsed) {
+    FLX_ASSERT_MAIN_THREAD("FlxGame::step");
     ++frames_;
     if (!(elapsed > 0)) elapsed = 0;  // also NaN
     if (FlxG::fixedTimestep)

@@ -6,7 +6,15 @@
 // object itself stays readable until the last Ref goes. Counting is not atomic:
 // objects belong to the main thread (the audio thread and libvlc's threads never
 // touch them).
+//
+// A new object counts one reference, which make<T> (or Ref<T>::adopt) takes
+// over; so an object that never reached the heap (a static, a test's local)
+// is never deleted by the references it hands out. An object that is a part
+// of another (a member) counts with its owner: a reference to the part keeps
+// the whole alive.
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -19,11 +27,25 @@ class Object {
 public:
     virtual ~Object() = default;
 
-    void retain() const noexcept { ++refs_; }
+    void retain() const noexcept {
+        if (owner_)
+            owner_->retain();
+        else
+            ++refs_;
+    }
     void release() const noexcept {
+        if (owner_) return owner_->release();
+#ifndef NDEBUG
+        if (refs_ <= 0) {
+            std::fprintf(stderr, "Object.hpp: a reference count went below zero\n");
+            std::abort();
+        }
+#endif
         if (--refs_ == 0) delete this;
     }
-    int refCount() const noexcept { return refs_; }
+    int refCount() const noexcept {
+        return owner_ ? owner_->refCount() : refs_;
+    }
 
     // The registry entry of the most derived registered class (null when no
     // class in its chain registers anything reachable by name).
@@ -31,11 +53,16 @@ public:
 
 protected:
     Object() = default;
-    Object(const Object&) noexcept : refs_(0) {}
-    Object& operator=(const Object&) noexcept { return *this; }
+    // A part of `owner`, counted with it.
+    explicit Object(const Object* owner) noexcept : owner_(owner) {}
+    Object(const Object&) noexcept {}
+    Object& operator=(const Object&) noexcept {
+        return *this;
+    }
 
 private:
-    mutable int refs_ = 0;
+    mutable int refs_ = 1;  // the reference that make<T> adopts
+    const Object* owner_ = nullptr;
 };
 
 template <class T>
@@ -45,6 +72,12 @@ public:
     Ref(std::nullptr_t) noexcept {}
     Ref(T* p) noexcept : p_(p) {
         if (p_) p_->retain();
+    }
+    // Takes over the reference a new object counts (see make).
+    static Ref adopt(T* p) noexcept {
+        Ref r;
+        r.p_ = p;
+        return r;
     }
     Ref(const Ref& o) noexcept : Ref(o.p_) {}
     Ref(Ref&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
@@ -83,7 +116,7 @@ private:
 
 template <class T, class... A>
 Ref<T> make(A&&... args) {
-    return Ref<T>(new T(std::forward<A>(args)...));
+    return Ref<T>::adopt(new T(std::forward<A>(args)...));
 }
 
 // Checked downcast; null when the object is not a U.

@@ -1,5 +1,8 @@
 #include "core/Registry.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace flx {
 
 void registerCoreClasses();  // CoreRegistry.cpp
@@ -240,6 +243,13 @@ int ClassInfo::depth() const {
 void Registry::add(std::unique_ptr<ClassInfo> info) {
     Store& s = store();
     const ClassInfo* ci = info.get();
+#ifndef NDEBUG
+    // Two tables for one name: one of them would silently win every lookup.
+    if (s.byName.count(ci->name)) {
+        std::fprintf(stderr, "Registry: the class %s is registered twice\n", ci->name.c_str());
+        std::abort();
+    }
+#endif
     s.classes.push_back(std::move(info));
     s.byName[ci->name] = static_cast<int>(s.classes.size() - 1);
     for (const auto& a : ci->aliases) s.byName[a] = static_cast<int>(s.classes.size() - 1);

@@ -605,7 +605,7 @@ protected:
         info_->factory = [defaults = std::move(defaults)](const std::vector<Dynamic>& args) -> Ref<Object> {
             Ref<Object> out;
             detail::invokeConverted<void, std::tuple<A...>>(
-                [&out](auto&&... a) { out = Ref<Object>(new T(std::forward<decltype(a)>(a)...)); }, args,
+                [&out](auto&&... a) { out = Ref<Object>(Ref<T>::adopt(new T(std::forward<decltype(a)>(a)...))); }, args,
                 defaults, std::index_sequence_for<A...>());
             return out;
         };

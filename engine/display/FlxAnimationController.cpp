@@ -47,8 +47,7 @@ long sortNumber(const std::string& rest) {
 
 }  // namespace
 
-FlxAnimationController::FlxAnimationController(FlxSprite* sprite) : sprite_(sprite) {
-    retain();  // embedded in its sprite: references handed out never delete it
+FlxAnimationController::FlxAnimationController(FlxSprite* sprite) : Object(sprite), sprite_(sprite) {
 }
 
 FlxAnimationController::~FlxAnimationController() = default;

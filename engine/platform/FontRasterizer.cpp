@@ -51,7 +51,7 @@ Ref<FontRasterizer> FontRasterizer::open(const std::string& path, int size) {
         FLX_TRACE("cannot open font " << path << ": " << TTF_GetError());
         return nullptr;
     }
-    Ref<FontRasterizer> r(new FontRasterizer(path, size, font));
+    auto r = Ref<FontRasterizer>::adopt(new FontRasterizer(path, size, font));
     cache()[key] = r;
     return r;
 }

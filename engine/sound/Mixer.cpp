@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/MainThread.hpp"
 #include "core/Trace.hpp"
 
 namespace flx {
@@ -48,8 +49,18 @@ bool Mixer::valid(VoiceId v) const {
 }
 
 void Mixer::push(const Command& c) {
-    if (cmdWriteLocal_ - cmdRead_.load(std::memory_order_acquire) >= COMMANDS) {
+    FLX_ASSERT_MAIN_THREAD("Mixer (a command)");
+    // The last MAX_VOICES entries are kept for releases: a voice is released
+    // once and its slot is reused only after the audio side has seen that, so
+    // at most MAX_VOICES releases wait at a time and none is ever dropped (a
+    // dropped one would keep its voice busy and its sound alive for good).
+    const std::uint32_t used = cmdWriteLocal_ - cmdRead_.load(std::memory_order_acquire);
+    if (used >= (c.op == Op::Release ? COMMANDS : COMMANDS - MAX_VOICES)) {
+#ifdef NDEBUG
         if (!droppedCommands_) FLX_TRACE("sound command queue full; commands dropped");
+#else
+        FLX_TRACE("sound command queue full; command dropped");
+#endif
         droppedCommands_ = true;
         return;
     }
@@ -59,6 +70,14 @@ void Mixer::push(const Command& c) {
 
 void Mixer::commit() {
     cmdWrite_.store(cmdWriteLocal_, std::memory_order_release);
+    batchClock_.reset();
+}
+
+// One time for the whole batch: voices started or moved together stay
+// sample-locked even when the audio side mixes between two of the calls.
+std::int64_t Mixer::batchClock() {
+    if (!batchClock_) batchClock_ = clock();
+    return *batchClock_;
 }
 
 Mixer::VoiceId Mixer::start(Ref<SoundData> data, std::int64_t frame, float volume, float pan, bool looped,
@@ -95,7 +114,7 @@ Mixer::VoiceId Mixer::start(Ref<SoundData> data, std::int64_t frame, float volum
     c.looped = looped;
     c.epoch = m.epoch;
     c.frame = m.requested;
-    c.stamp = m.stamp = clock();
+    c.stamp = m.stamp = batchClock();
     c.volume = volume;
     c.pan = pan;
     c.pcm = data->samples();
@@ -117,7 +136,7 @@ void Mixer::seek(VoiceId v, std::int64_t frame) {
     c.slot = std::uint8_t(slot);
     c.epoch = m.epoch;
     c.frame = m.requested;
-    c.stamp = m.stamp = clock();
+    c.stamp = m.stamp = batchClock();
     push(c);
 }
 

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/Object.hpp"
@@ -163,6 +164,8 @@ private:
     bool warnedBusy_ = false;
     bool interpolate_ = false;
     std::vector<float> scratch_;
+    std::optional<std::int64_t> batchClock_;  // clock() of the batch being queued
+    std::int64_t batchClock();
 
     // shared
     std::vector<Command> commands_;

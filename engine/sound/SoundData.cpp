@@ -7,7 +7,7 @@ namespace flx {
 Ref<SoundData> SoundData::fromFile(const std::string& path) {
     auto pcm = OggDecoder::decodeFile(path);
     if (!pcm) return nullptr;
-    Ref<SoundData> s(new SoundData);
+    auto s = Ref<SoundData>::adopt(new SoundData);
     s->samples_ = OggDecoder::toStereo(*pcm, SAMPLE_RATE);
     s->name_ = path;
     return s;
@@ -17,14 +17,14 @@ Ref<SoundData> SoundData::fromOggBytes(const std::uint8_t* bytes, std::size_t si
                                        const std::string& sourceName) {
     auto pcm = OggDecoder::decode(bytes, size, sourceName);
     if (!pcm) return nullptr;
-    Ref<SoundData> s(new SoundData);
+    auto s = Ref<SoundData>::adopt(new SoundData);
     s->samples_ = OggDecoder::toStereo(*pcm, SAMPLE_RATE);
     s->name_ = sourceName;
     return s;
 }
 
 Ref<SoundData> SoundData::fromStereoPcm(std::vector<std::int16_t> samples) {
-    Ref<SoundData> s(new SoundData);
+    auto s = Ref<SoundData>::adopt(new SoundData);
     samples.resize(samples.size() - samples.size() % CHANNELS);
     s->samples_ = std::move(samples);
     s->name_ = "(pcm)";

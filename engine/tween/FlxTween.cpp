@@ -287,21 +287,25 @@ Ref<FlxTween> FlxTween::tween(const Ref<Object>& target,
                          [obj, name](double v) { Registry::setProperty(Dynamic(obj), name, Dynamic(v)); },
                          end});
     }
-    return launch(Ref<FlxTween>(new VarTween(target, std::move(props), duration, std::move(options))));
+    return launch(Ref<FlxTween>(
+        Ref<VarTween>::adopt(new VarTween(target, std::move(props), duration, std::move(options)))));
 }
 
 Ref<FlxTween> FlxTween::tween(std::vector<TweenProperty> properties, double duration, TweenOptions options) {
-    return launch(Ref<FlxTween>(new VarTween(nullptr, std::move(properties), duration, std::move(options))));
+    return launch(Ref<FlxTween>(
+        Ref<VarTween>::adopt(new VarTween(nullptr, std::move(properties), duration, std::move(options)))));
 }
 
 Ref<FlxTween> FlxTween::num(double from, double to, double duration, TweenOptions options,
                             std::function<void(double)> fn) {
-    return launch(Ref<FlxTween>(new NumTween(from, to, duration, std::move(options), std::move(fn))));
+    return launch(Ref<FlxTween>(
+        Ref<NumTween>::adopt(new NumTween(from, to, duration, std::move(options), std::move(fn)))));
 }
 
 Ref<FlxTween> FlxTween::color(const Ref<Object>& target, double duration, FlxColor from, FlxColor to,
                               TweenOptions options) {
-    return launch(Ref<FlxTween>(new ColorTween(target, from, to, duration, std::move(options))));
+    return launch(Ref<FlxTween>(
+        Ref<ColorTween>::adopt(new ColorTween(target, from, to, duration, std::move(options)))));
 }
 
 }  // namespace flx

@@ -189,12 +189,10 @@ bool JambleLua::resultIsAllowed(lua_State* L, int index) {
 }
 
 JambleLua::JambleLua(const std::string& script, PlayState* playState) {
-    constructionHold_ = flx::Ref<JambleLua>(this);
     lePlayState = playState ? playState : dynamic_cast<PlayState*>(flx::FlxG::state());
     lua = luaL_newstate();
     if (!lua) {
         FLX_TRACE("Error on .LUA script! out of memory: " << script);
-        constructing_ = false;
         return;
     }
     lua_pushlightuserdata(lua, this);
@@ -221,7 +219,6 @@ JambleLua::JambleLua(const std::string& script, PlayState* playState) {
         FLX_TRACE("Error on .LUA script! " << text);
         lua_close(lua);
         lua = nullptr;
-        constructing_ = false;
         return;
     }
     lua_settop(lua, 0);
@@ -231,7 +228,6 @@ JambleLua::JambleLua(const std::string& script, PlayState* playState) {
     setGlobals();
     registerFunctions();
     call("onCreate", {});
-    constructing_ = false;
 }
 
 JambleLua::~JambleLua() {
@@ -357,12 +353,7 @@ int JambleLua::dispatch(lua_State* L) {
     return results;
 }
 
-void JambleLua::dropConstructionHold() {
-    if (constructionHold_ && !constructing_ && callDepth_ == 0 && refCount() > 1) constructionHold_ = nullptr;
-}
-
 flx::Dynamic JambleLua::call(const std::string& event, const std::vector<flx::Dynamic>& args) {
-    dropConstructionHold();
     if (!lua || closed) return flx::Dynamic(Function_Continue);
     // The play state may drop the host during the call.
     flx::Ref<JambleLua> keep(this);
@@ -391,7 +382,6 @@ flx::Dynamic JambleLua::call(const std::string& event, const std::vector<flx::Dy
 }
 
 void JambleLua::set(const std::string& variable, const flx::Dynamic& data) {
-    dropConstructionHold();
     if (!lua || closed) return;
     lua_State* L = active_ ? active_ : lua;
     if (!lua_checkstack(L, 2)) return;
@@ -409,7 +399,6 @@ bool JambleLua::getBool(const std::string& variable) {
 }
 
 void JambleLua::stop() {
-    dropConstructionHold();
     if (closed) return;
     flx::Ref<JambleLua> keep(this);
     closed = true;

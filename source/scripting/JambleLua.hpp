@@ -106,10 +106,4 @@ private:
     bool closePending_ = false;  // stop() ran during a call: close after it
     std::int64_t instructions_ = 0;
     lua_State* active_ = nullptr;  // the thread of the innermost running dispatch
-    // Holds the host while its constructor runs scripts (nobody else holds it
-    // yet, so a passing Ref would free it); let go at the first later call,
-    // once the creator holds it.
-    flx::Ref<JambleLua> constructionHold_;
-    bool constructing_ = true;
-    void dropConstructionHold();
 };

@@ -68,6 +68,7 @@ void VlcNativePlayer::release() {
     frameBuffer2_.reset();
     frameWidth_ = frameHeight_ = framePitch_ = 0;
     hasPicture_ = false;
+    writing_ = ready_ = nullptr;
 }
 
 void VlcNativePlayer::setPath(const std::string& location) {
@@ -118,6 +119,7 @@ void VlcNativePlayer::startInBitmap(const std::string& location) {
         frameBuffer2_.reset();
         frameWidth_ = frameHeight_ = framePitch_ = 0;
         hasPicture_ = false;
+        writing_ = ready_ = nullptr;
     }
     api_.setFormatCallbacks(player, &VlcNativePlayer::onVideoFormat, &VlcNativePlayer::onVideoCleanup);
     api_.setCallbacks(player, &VlcNativePlayer::onLockFrame, &VlcNativePlayer::onUnlockFrame,
@@ -164,7 +166,7 @@ const std::uint8_t* VlcNativePlayer::frameBuffer2() const {
 
 bool VlcNativePlayer::copyFrame(flx::BitmapData& dst) const {
     std::lock_guard<std::mutex> lock(frameMutex_);
-    const std::uint8_t* src = flip_ ? frameBuffer2_.get() : frameBuffer1_.get();
+    const std::uint8_t* src = ready_;
     if (!src || !hasPicture_ || dst.width <= 0 || dst.height <= 0) return false;
     const std::size_t cols = std::min<std::size_t>(static_cast<std::size_t>(dst.width), frameWidth_);
     const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(dst.height), frameHeight_);
@@ -202,6 +204,7 @@ unsigned VlcNativePlayer::onVideoFormat(void** opaque, char* chroma, unsigned* w
     self->frameHeight_ = static_cast<unsigned>(h);
     self->framePitch_ = static_cast<unsigned>(w * 4);
     self->hasPicture_ = false;
+    self->writing_ = self->ready_ = nullptr;
     return 1;
 }
 
@@ -209,16 +212,20 @@ void VlcNativePlayer::onVideoCleanup(void*) {}
 
 void* VlcNativePlayer::onLockFrame(void* opaque, void** planes) {
     auto* self = static_cast<VlcNativePlayer*>(opaque);
-    self->frameMutex_.lock();  // held until onUnlockFrame
+    // The buffers alternate, so the one handed out is never the finished
+    // picture the main thread may be copying.
+    std::lock_guard<std::mutex> lock(self->frameMutex_);
     planes[0] = self->flip_ ? self->frameBuffer1_.get() : self->frameBuffer2_.get();
+    self->writing_ = static_cast<const std::uint8_t*>(planes[0]);
     self->flip_ = !self->flip_;
     return nullptr;
 }
 
 void VlcNativePlayer::onUnlockFrame(void* opaque, void*, void* const*) {
     auto* self = static_cast<VlcNativePlayer*>(opaque);
-    self->hasPicture_ = true;
-    self->frameMutex_.unlock();
+    std::lock_guard<std::mutex> lock(self->frameMutex_);
+    self->ready_ = self->writing_;
+    self->hasPicture_ = self->ready_ != nullptr;
 }
 
 void VlcNativePlayer::onDisplayFrame(void*, void*) {}

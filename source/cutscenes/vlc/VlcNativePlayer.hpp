@@ -5,7 +5,9 @@
 //
 // Threads: libvlc's decoder calls onVideoFormat / onLockFrame / onUnlockFrame
 // and its event thread onPlayerEvent. Those only store into the atomics below
-// or touch the buffers while holding frameMutex. Everything else runs on the
+// or swap the buffers while holding frameMutex: the decoder writes a picture
+// into the buffer the lock handed out without the mutex, while the main thread
+// copies the other one, the last picture finished. Everything else runs on the
 // main thread, which consumes the flags and copies frames once per frame.
 //
 // Flag protocol: 0 before the first event, 1 once libvlc raised it, -1 once the
@@ -91,7 +93,7 @@ public:
         bool hasPicture = false;                    // a picture was written since
     };
     FrameInfo frameInfo() const;
-    // Copies the newest picture (the buffer the last lock handed out) into dst,
+    // Copies the newest finished picture (the buffer the last unlock gave back) into dst,
     // as many rows and columns as both hold, BGRA to RGBA with alpha opaque.
     // False when there is no picture to copy.
     bool copyFrame(flx::BitmapData& dst) const;
@@ -123,6 +125,8 @@ private:
     bool flip_ = false;
     unsigned frameWidth_ = 0, frameHeight_ = 0, framePitch_ = 0;
     bool hasPicture_ = false;
+    const std::uint8_t* writing_ = nullptr;  // handed to the decoder by the last lock
+    const std::uint8_t* ready_ = nullptr;    // the last picture finished
     bool eventsAttached_ = false;
     bool released_ = false;
 };

@@ -35,6 +35,28 @@ TEST(ByName, SpriteFieldsRunTheirSetters) {
     EXPECT_FALSE(s->clipRect.has_value());
 }
 
+struct CountedSprite : FlxSprite {
+    static inline int alive = 0;
+    CountedSprite() { ++alive; }
+    ~CountedSprite() override { --alive; }
+};
+
+TEST(ByName, TheAnimationControllerKeepsItsSpriteAlive) {
+    using Counted = CountedSprite;
+    Dynamic animation;
+    {
+        Ref<Counted> s = make<Counted>();
+        s->frames = test::sheetFrames();
+        s->animation.addByPrefix("idle", "idle", 24);
+        animation = Registry::getProperty(obj(s.get()), "animation");
+    }
+    EXPECT_EQ(Counted::alive, 1);
+    Registry::getProperty(animation, "play").call({Dynamic("idle")});
+    EXPECT_EQ(Registry::getProperty(animation, "curAnim.name").asString(), "idle");
+    animation = Dynamic();
+    EXPECT_EQ(Counted::alive, 0);
+}
+
 TEST(ByName, MethodsTakeDefaults) {
     auto s = make<FlxSprite>();
     Registry::getProperty(obj(s.get()), "makeGraphic").call({Dynamic(30), Dynamic(20)});

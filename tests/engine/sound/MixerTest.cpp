@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "SoundTestUtil.hpp"
@@ -175,6 +177,20 @@ TEST(Mixer, AllVoicesBusyThenFreedVoicesComeBack) {
     EXPECT_FALSE(m->valid(ids[5]));
 }
 
+TEST(Mixer, ReleasesFindRoomInAFullQueue) {
+    // No audio side runs meanwhile (a stalled device): the queue fills up.
+    Ref<Mixer> m = make<Mixer>();
+    Ref<SoundData> d = constant(100, 1, 1);
+    std::vector<Mixer::VoiceId> ids;
+    for (int i = 0; i < Mixer::MAX_VOICES; ++i) ids.push_back(m->start(d, 0, 1, 0, true));
+    for (int i = 0; i < 10000; ++i) m->setGain(ids[0], 0.5f, 0);
+    for (auto id : ids) m->freeVoice(id);
+    m->pull(1);
+    m->pollEvents(nullptr);
+    EXPECT_EQ(m->busyVoices(), 0);
+    EXPECT_EQ(d->refCount(), 1) << "every voice let go of the sound";
+}
+
 TEST(Mixer, StaleEndsOfMovedVoicesAreDropped) {
     Ref<Mixer> m = make<Mixer>();
     Mixer::VoiceId v = m->start(constant(100, 1, 1), 0, 1, 0, false);
@@ -200,3 +216,64 @@ TEST(Mixer, EmptyDataEndsAtOnce) {
 }
 
 }  // namespace
+
+// The audio side mixes on its own thread while the main thread keeps
+// starting, seeking and freeing voices. A track and its negation, always moved
+// in one batch, must cancel to silence in every buffer.
+TEST(MixerStress, ATrackAndItsNegationStaySilentWhileVoicesChange) {
+    Ref<Mixer> m = make<Mixer>();
+    std::vector<std::int16_t> up, down;
+    for (int i = 0; i < 20000; ++i) {
+        const auto v = static_cast<std::int16_t>((i * 37) % 20000 - 10000);
+        up.insert(up.end(), {v, v});
+        down.insert(down.end(), {static_cast<std::int16_t>(-v), static_cast<std::int16_t>(-v)});
+    }
+    Ref<SoundData> a = SoundData::fromStereoPcm(up), b = SoundData::fromStereoPcm(down);
+    Ref<SoundData> noise = constant(500, 1000, -1000);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> loud{0}, buffers{0};
+    std::thread audio([&] {
+        std::vector<float> out(2 * 128);
+        while (!stop) {
+            m->mix(out.data(), 128);
+            for (float f : out) loud += f != 0.0f;
+            ++buffers;
+        }
+    });
+    for (int round = 0; round < 400; ++round) {
+        Mixer::VoiceId x = m->start(a, round % 7 * 100, 1, 0, true);
+        Mixer::VoiceId y = m->start(b, round % 7 * 100, 1, 0, true);
+        m->commit();
+        for (int k = 0; k < 5; ++k) {
+            std::this_thread::yield();
+            m->seek(x, k * 333);
+            m->seek(y, k * 333);
+            m->commit();
+        }
+        // Other voices come and go meanwhile, paused so that they add nothing.
+        Mixer::VoiceId z = m->start(noise, 0, 1, 0, false, true);
+        m->commit();
+        m->freeVoice(x);
+        m->freeVoice(y);
+        m->freeVoice(z);
+        m->commit();
+        m->pollEvents(nullptr);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(buffers.load(), 0);
+    EXPECT_EQ(loud.load(), 0) << "samples that did not cancel";
+}
+
+#ifndef NDEBUG
+TEST(MixerDeathTest, CommandsFromAnotherThreadAreTrapped) {
+    EXPECT_DEATH(
+        {
+            Ref<Mixer> m = make<Mixer>();
+            Ref<SoundData> d = constant(100, 1, 1);
+            std::thread([&] { m->start(d, 0, 1, 0, false); }).join();
+        },
+        "called off the main thread");
+}
+#endif

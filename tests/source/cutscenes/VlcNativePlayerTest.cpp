@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <thread>
 
 #include "assets/BitmapData.hpp"
@@ -199,6 +202,33 @@ TEST(VlcNativePlayer, FramesAndFormatChangesRaceTheCopySafely) {
         std::this_thread::yield();
     }
     decoder.join();
+}
+
+TEST(VlcNativePlayer, TheCopyDoesNotWaitForAPictureBeingDecoded) {
+    ScopedVlcFake vlc;
+    VlcNativePlayer p;
+    p.startInBitmap("file:///v.mp4");
+    ASSERT_EQ(vlc.fake.negotiate(4, 2), 1u);
+    const std::uint8_t first[4] = {1, 2, 3, 0};
+    vlc.fake.decode(16, 2, first);
+
+    // The decoder is halfway through the next picture: it holds the buffer
+    // the lock handed out and has not given it back.
+    void* planes[3] = {};
+    VlcNativePlayer::onLockFrame(vlc.fake.opaque(), planes);
+    std::memset(planes[0], 0x77, 16 * 2);
+    auto copy = std::async(std::launch::async, [&p] {
+        flx::BitmapData dst(4, 2);
+        return p.copyFrame(dst) ? dst.getPixel32(0, 0) : 0u;
+    });
+    const bool finished = copy.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    VlcNativePlayer::onUnlockFrame(vlc.fake.opaque(), nullptr, planes);
+    ASSERT_TRUE(finished) << "the copy waited for the decoder";
+    EXPECT_EQ(copy.get(), 0xFF030201u) << "the finished picture, not the one being written";
+
+    flx::BitmapData dst(4, 2);
+    ASSERT_TRUE(p.copyFrame(dst));
+    EXPECT_EQ(dst.getPixel32(0, 0), 0xFF777777u);
 }
 
 TEST(VlcNativePlayer, ReleaseLetsGoOfEverythingOnce) {

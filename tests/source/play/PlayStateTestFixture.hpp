@@ -11,30 +11,30 @@
 #include <string>
 #include <vector>
 
-#include "objects/AttachedSprite.hpp"
-#include "objects/Boyfriend.hpp"
-#include "objects/Character.hpp"
-#include "core/ClientPrefs.hpp"
-#include "core/Conductor.hpp"
-#include "source/GameTestEnv.hpp"
-#include "objects/HealthIcon.hpp"
-#include "scripting/JambleLua.hpp"
-#include "scripting/ModchartSprite.hpp"
-#include "objects/Note.hpp"
-#include "objects/NoteSplash.hpp"
-#include "play/PlayState.hpp"
-#include "objects/StrumNote.hpp"
-#include "core/FlxG.hpp"
 #include "app/FlxGame.hpp"
 #include "app/FlxGameServices.hpp"
 #include "app/FlxTransitionableState.hpp"
+#include "core/ClientPrefs.hpp"
+#include "core/Conductor.hpp"
+#include "core/FlxG.hpp"
 #include "display/FlxBar.hpp"
 #include "display/FlxText.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxKeyboard.hpp"
 #include "input/InputFrontEnd.hpp"
+#include "objects/AttachedSprite.hpp"
+#include "objects/Boyfriend.hpp"
+#include "objects/Character.hpp"
+#include "objects/HealthIcon.hpp"
+#include "objects/Note.hpp"
+#include "objects/NoteSplash.hpp"
+#include "objects/StrumNote.hpp"
+#include "play/PlayState.hpp"
+#include "scripting/JambleLua.hpp"
+#include "scripting/ModchartSprite.hpp"
 #include "sound/FlxSound.hpp"
 #include "sound/SoundFrontEnd.hpp"
+#include "source/GameTestEnv.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 
@@ -76,6 +76,7 @@ protected:
     std::unique_ptr<flx::FlxGameServices> services;
     std::unique_ptr<flx::FlxGame> game;
     PlayState* ps = nullptr;
+    flx::Ref<PlayState> heldPs;  // keeps ps alive: tests read it after the game has left it
 
     void SetUp() override {
         GameTestEnv::SetUp();
@@ -95,6 +96,8 @@ protected:
         Conductor::bpmChangeMap.clear();
     }
     void TearDown() override {
+        heldPs = nullptr;
+        ps = nullptr;
         game.reset();
         services.reset();
         flx::FlxTween::globalManager.clear();
@@ -114,6 +117,7 @@ protected:
                                               [] { return flx::Ref<flx::FlxState>(flx::make<PlayState>()); });
         game->step(0);
         ps = dynamic_cast<PlayState*>(flx::FlxG::state());
+        heldPs = ps;
         ASSERT_NE(ps, nullptr);
     }
 

@@ -10,6 +10,7 @@
 
 #include "core/Trace.hpp"
 #include "scripting/JambleLua.hpp"
+#include "tween/FlxTimer.hpp"
 
 namespace fs = std::filesystem;
 using flx::Dynamic;
@@ -69,6 +70,21 @@ TEST_F(JambleLuaTest, LoadsRunsOnCreateAndLogsTheQuirkySpelling) {
     EXPECT_EQ(lua->scriptName, (dir / "script.lua").string());
     EXPECT_TRUE(tracedContains("Lua file loaded succesfully:" + (dir / "script.lua").string()));
     EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(JambleLuaTest, TheCreatorHoldsTheOnlyReference) {
+    // Whether it loads, fails or stops itself while it starts, a host is freed
+    // with its creator's reference.
+    const char* scripts[] = {
+        "function onCreate() end\n",
+        "this is not lua\n",
+        "function onCreate() close() end\n",
+    };
+    for (const char* code : scripts) {
+        auto lua = load(code);
+        flx::FlxTimer::globalManager.clear();  // close() holds it until its timer fires
+        EXPECT_EQ(lua->refCount(), 1) << code;
+    }
 }
 
 TEST_F(JambleLuaTest, LoadFailuresShowTheBoxAndLeaveAnInertHost) {
