@@ -1,6 +1,7 @@
 #include "app/FlxGame.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "core/FlxG.hpp"
@@ -14,6 +15,7 @@
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
+#include "ui/FileDialog.hpp"
 
 namespace flx {
 namespace {
@@ -21,6 +23,7 @@ namespace {
 int g_updateFramerate = 60;
 int g_drawFramerate = 60;
 bool g_fullscreen = false;
+constexpr double MAX_STEP = 1.0;  // seconds of game time one frame may advance
 }  // namespace
 
 FlxGame::FlxGame(int width, int height, StateFactory initialState, int updateFramerate, int drawFramerate,
@@ -109,11 +112,17 @@ void FlxGame::step(double elapsed) {
     if (!(elapsed > 0)) elapsed = 0;  // also NaN
     if (FlxG::fixedTimestep)
         elapsed = 1.0 / updateFramerate_;
-    else
-        elapsed = std::min(elapsed, FlxG::maxElapsed);
-    FlxG::elapsed = elapsed * FlxG::timeScale;
+    else if (FlxG::maxElapsed >= 0)  // also NaN: no cap from it
+        elapsed = std::min(elapsed, std::min(FlxG::maxElapsed, MAX_STEP));
+    // Scripts may write the time scale and the step cap: a frame never
+    // advances the game by more than a second, whatever they hold.
+    const double scale = std::isfinite(FlxG::timeScale) ? std::clamp(FlxG::timeScale, 0.0, 100.0) : 1.0;
+    FlxG::elapsed = std::min(elapsed * scale, MAX_STEP);
     const double e = FlxG::elapsed;
 
+    // File-dialog answers, paused or not: the dialog's own window is what
+    // took the focus away.
+    FileDialog::drain();
     if (!paused()) {
         if (FlxG::inputs) FlxG::inputs->update();
         if (switchRequested_) applySwitch();
@@ -226,6 +235,7 @@ FLX_STATICS(FlxG) {
     staticField("timeScale", &FlxG::timeScale);
     staticField("autoPause", &FlxG::autoPause);
     staticField("fixedTimestep", &FlxG::fixedTimestep);
+    scriptWritable({"timeScale", "maxElapsed", "autoPause"});
     staticField(
         "updateFramerate", [] { return FlxG::updateFramerate(); },
         [](int fps) { FlxG::setUpdateFramerate(fps); });

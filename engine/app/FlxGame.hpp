@@ -1,7 +1,8 @@
 #pragma once
 // The game object: owns the current state and runs one frame per step().
 //
-// A frame, in order: input latched; a pending state switch applied (the old
+// A frame, in order: the file dialogs' answers delivered (even while paused);
+// input latched; a pending state switch applied (the old
 // state and its sub-state destroyed, then sound, input and cameras reset and
 // every tween and timer dropped without callbacks, then the new state
 // created); the state updated (and the sub-state over it); sound; tweens;

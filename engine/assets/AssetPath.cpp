@@ -1,5 +1,7 @@
 #include "assets/AssetPath.hpp"
 
+#include <filesystem>
+
 namespace flx {
 
 namespace AssetPath {
@@ -34,7 +36,23 @@ std::string join(std::string_view base, std::string_view name) {
     std::string out(base);
     if (!out.empty() && out.back() != '/') out += '/';
     out += name;
+    if (!staysInside(base, out)) {
+        throw UnsafePathError("Unsafe path \"" + std::string(name) + "\": a link leads outside " +
+                              std::string(base));
+    }
     return out;
+}
+
+bool staysInside(std::string_view root, std::string_view path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path realRoot =
+        fs::weakly_canonical(fs::absolute(fs::path(root.empty() ? "." : std::string(root))), ec);
+    if (ec) return false;
+    const fs::path realPath = fs::weakly_canonical(fs::absolute(fs::path(std::string(path))), ec);
+    if (ec) return false;
+    const fs::path rel = realPath.lexically_relative(realRoot);
+    return !rel.empty() && *rel.begin() != "..";
 }
 
 }  // namespace AssetPath

@@ -32,8 +32,12 @@ inline bool isSafe(std::string_view name) {
 }
 // Throws UnsafePathError ("Unsafe path \"<name>\": <reason>") unless safe.
 void check(std::string_view name);
-// base + "/" + name (no doubled '/'), after check(name).
+// base + "/" + name (no doubled '/'), after check(name). Also refused when a
+// symbolic link on the way leads the file out of base's real folder.
 std::string join(std::string_view base, std::string_view name);
+// The real path of `path` (links resolved, missing tail parts taken as
+// written) lies inside the real path of `root`.
+bool staysInside(std::string_view root, std::string_view path);
 
 }  // namespace AssetPath
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/FileSystem.hpp"
+#include "core/Trace.hpp"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -77,15 +78,19 @@ Ref<BitmapData> BitmapData::create(int w, int h, FlxColor fill) {
     return make<BitmapData>(w, h, fill);
 }
 
-Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
-    auto bytes = FileSystem::getBytes(path);
-    if (!bytes) return nullptr;
-    return fromPngBytes(*bytes);
-}
+namespace {
 
-Ref<BitmapData> BitmapData::fromPngBytes(const std::uint8_t* data, std::size_t size) {
+Ref<BitmapData> decode(const std::uint8_t* data, std::size_t size, const std::string& source) {
     if (!data || size == 0 || size > std::size_t(INT_MAX)) return nullptr;
     int w = 0, h = 0, n = 0;
+    // The header's size is checked before anything is allocated: a small file
+    // can claim gigabytes of pixels.
+    if (stbi_info_from_memory(data, int(size), &w, &h, &n) &&
+        (w > BitmapData::MAX_SIZE || h > BitmapData::MAX_SIZE)) {
+        FLX_TRACE("Image " << source << " is " << w << "x" << h << " pixels, more than "
+                           << BitmapData::MAX_SIZE << " a side: refused");
+        return nullptr;
+    }
     stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
     if (!px) return nullptr;
     if (w <= 0 || h <= 0) {
@@ -98,6 +103,18 @@ Ref<BitmapData> BitmapData::fromPngBytes(const std::uint8_t* data, std::size_t s
     bmp->rgba.assign(px, px + std::size_t(w) * h * 4);
     stbi_image_free(px);
     return bmp;
+}
+
+}  // namespace
+
+Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
+    auto bytes = FileSystem::getBytes(path);
+    if (!bytes) return nullptr;
+    return decode(bytes->data(), bytes->size(), path);
+}
+
+Ref<BitmapData> BitmapData::fromPngBytes(const std::uint8_t* data, std::size_t size) {
+    return decode(data, size, "data");
 }
 
 Ref<BitmapData> BitmapData::fromRgba(int w, int h, std::vector<std::uint8_t> pixels) {

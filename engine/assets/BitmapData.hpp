@@ -21,6 +21,10 @@ public:
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
     std::uint64_t version = 1;       // bumped on every change
 
+    // The largest side an image file may have: what every GL 3.3 driver we
+    // target can hold in one texture, and far more than the screen shows.
+    static constexpr int MAX_SIZE = 8192;
+
     BitmapData() = default;
     BitmapData(int w, int h, FlxColor fill = FlxColors::TRANSPARENT);
 

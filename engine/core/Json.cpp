@@ -32,6 +32,18 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     std::vector<Dynamic> values;
     std::vector<std::string> keys;
     bool tooDeep = false;
+    bool loneSurrogate = false;
+
+    // rapidjson pairs a high surrogate escape but writes a lone low one
+    // (\uDC00..\uDFFF) as bytes that are not UTF-8: refused like the other.
+    bool checkText(const char* s, rapidjson::SizeType n) {
+        for (rapidjson::SizeType i = 0; i + 1 < n; ++i)
+            if (static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) {
+                loneSurrogate = true;
+                return false;
+            }
+        return true;
+    }
 
     bool put(Dynamic v) {
         values.push_back(std::move(v));
@@ -53,9 +65,12 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     bool Int64(std::int64_t i) { return put(Dynamic(static_cast<double>(i))); }
     bool Uint64(std::uint64_t u) { return put(Dynamic(static_cast<double>(u))); }
     bool Double(double d) { return put(Dynamic(d)); }
-    bool String(const char* s, rapidjson::SizeType n, bool) { return put(Dynamic(std::string(s, n))); }
+    bool String(const char* s, rapidjson::SizeType n, bool) {
+        return checkText(s, n) && put(Dynamic(std::string(s, n)));
+    }
     bool StartObject() { return open(); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
+        if (!checkText(s, n)) return false;
         keys.emplace_back(s, n);
         return true;
     }
@@ -251,20 +266,33 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
 
     // rapidjson reads NUL-terminated input.
     std::string buffer(text.substr(skip));
+    const std::size_t length = buffer.size();
+    // The UTF-8 check takes a lead byte's continuation bytes without looking
+    // for the end: a lead byte last in the text must find NULs, not the heap.
+    buffer.append(4, '\0');
     rapidjson::StringStream stream(buffer.c_str());
     rapidjson::Reader reader;
     Builder builder;
-    constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+    // The encoding is checked here, in one pass with the syntax.
+    constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseValidateEncodingFlag;
     rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
     if (!ok) {
-        std::size_t offset = std::min(ok.Offset(), buffer.size());
-        std::string reason = builder.tooDeep ? "Nesting too deep." : rapidjson::GetParseError_En(ok.Code());
+        std::size_t offset = std::min(ok.Offset(), length);
+        std::string reason =
+            builder.tooDeep ? "Nesting too deep."
+            : builder.loneSurrogate
+                ? rapidjson::GetParseError_En(rapidjson::kParseErrorStringUnicodeSurrogateInvalid)
+                : rapidjson::GetParseError_En(ok.Code());
+        if (builder.loneSurrogate || ok.Code() == rapidjson::kParseErrorStringInvalidEncoding ||
+            ok.Code() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid)
+            reason += " (byte " + std::to_string(offset + skip) + ")";
         // A NUL inside the text ends rapidjson's input early: report it as such.
-        if (!builder.tooDeep && offset < buffer.size() && buffer[offset] == '\0')
+        if (!builder.tooDeep && offset < length && buffer[offset] == '\0')
             reason = "Unexpected NUL character.";
         throwAt(sourceName, buffer, offset, reason);
     }
-    if (stream.Tell() < buffer.size()) {
+    if (stream.Tell() < length) {
         // Parsing stopped at an embedded NUL with a complete value before it.
         std::size_t offset = stream.Tell();
         throwAt(sourceName, buffer, offset, "Unexpected NUL character.");

@@ -371,6 +371,17 @@ void Registry::setStatic(std::string_view className, std::string_view path, cons
     write(c, parts.back(), value);
 }
 
+void Registry::setStaticFromScript(std::string_view className, std::string_view path, const Dynamic& value) {
+    const ClassInfo* ci = find(className);
+    if (!ci) return;
+    auto parts = splitPath(path);
+    const StaticInfo* st = ci->staticMember(parts[0]);
+    if (st && !st->scriptWritable)
+        throw ScriptWriteError("Scripts may not write " + std::string(className) + "." +
+                               std::string(parts[0]));
+    setStatic(className, path, value);
+}
+
 Ref<Object> Registry::create(std::string_view className, const std::vector<Dynamic>& args) {
     const ClassInfo* ci = find(className);
     if (!ci || !ci->factory) return nullptr;

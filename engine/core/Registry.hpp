@@ -64,6 +64,12 @@ private:
 };
 
 // Containers whose members are reached by index ("members.0.x", group functions).
+// A script wrote a static that its class does not let scripts write.
+class ScriptWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Indexable {
 public:
     virtual ~Indexable() = default;
@@ -276,6 +282,7 @@ struct StaticInfo {
     std::function<void*()> address;           // nested value statics
     ValueInfoFn valueInfo = nullptr;
     bool isMethod = false;
+    bool scriptWritable = false;  // listed by scriptWritable() in the class's table
 };
 
 struct TransparentStringHash {
@@ -356,6 +363,9 @@ public:
     // a name that is not a static of a known class: read null, write FieldError.
     static Dynamic getStatic(std::string_view className, std::string_view path);
     static void setStatic(std::string_view className, std::string_view path, const Dynamic& value);
+    // As setStatic, for a script: the first part must name a static that the
+    // class's table lists as script-writable, else ScriptWriteError.
+    static void setStaticFromScript(std::string_view className, std::string_view path, const Dynamic& value);
 
     // Creation by class name with an argument list (null when the class is
     // unknown or has no factory).
@@ -605,10 +615,23 @@ protected:
         info_->factory = [defaults = std::move(defaults)](const std::vector<Dynamic>& args) -> Ref<Object> {
             Ref<Object> out;
             detail::invokeConverted<void, std::tuple<A...>>(
-                [&out](auto&&... a) { out = Ref<Object>(Ref<T>::adopt(new T(std::forward<decltype(a)>(a)...))); }, args,
-                defaults, std::index_sequence_for<A...>());
+                [&out](auto&&... a) {
+                    out = Ref<Object>(Ref<T>::adopt(new T(std::forward<decltype(a)>(a)...)));
+                },
+                args, defaults, std::index_sequence_for<A...>());
             return out;
         };
+    }
+
+    // The statics (declared above in the table) that scripts may write through
+    // setPropertyFromClass; their setters, or the code that reads them, keep
+    // the values sane.
+    void scriptWritable(std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names) {
+            auto it = info_->staticIndex.find(n);
+            if (it != info_->staticIndex.end())
+                info_->statics[static_cast<std::size_t>(it->second)].scriptWritable = true;
+        }
     }
 
     void commit() { Registry::add(std::move(info_)); }

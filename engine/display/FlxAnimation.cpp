@@ -6,6 +6,10 @@
 
 namespace flx {
 
+namespace {
+constexpr int MAX_FRAMES_PER_UPDATE = 1000;
+}  // namespace
+
 FlxAnimation::FlxAnimation(FlxAnimationController* parent, std::string name_, std::vector<int> frames_,
                            double frameRate_, bool looped_, bool flipX_, bool flipY_)
     : name(std::move(name_)),
@@ -56,7 +60,14 @@ bool FlxAnimation::update(double elapsed) {
     int last = numFrames() - 1;
     // A hair of slack so that frame times summed in floating point (3 x 0.1)
     // reach the frames they add up to.
+    int steps = 0;
     while (frameTimer_ >= d - 1e-9 && !finished) {
+        // A frame rate far past any screen's (1e300) still advances a bounded
+        // number of frames per update.
+        if (++steps > MAX_FRAMES_PER_UPDATE) {
+            frameTimer_ = 0;
+            break;
+        }
         frameTimer_ -= d;
         if (reversed) {
             if (curFrame <= 0) {

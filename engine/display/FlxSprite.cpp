@@ -1,5 +1,6 @@
 #include "display/FlxSprite.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Registry.hpp"
@@ -9,6 +10,17 @@
 namespace flx {
 
 bool FlxSprite::defaultAntialiasing = false;
+
+namespace {
+
+// Sizes come from atlas files and scripts: out-of-range or NaN values must
+// not reach a float-to-int conversion.
+int toPixels(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, -1e9, 1e9));
+}
+
+}  // namespace
 
 FlxSpriteFrames& FlxSpriteFrames::operator=(Ref<FlxFramesCollection> f) {
     owner_->setFrames(std::move(f));
@@ -25,8 +37,8 @@ void FlxSprite::setFrames(Ref<FlxFramesCollection> f, bool saveAnimations) {
     if (!saveAnimations) animation.destroyAnimations();
     frames.value_ = std::move(f);
     const FlxFrame* first = frames ? frames->getByIndex(0) : nullptr;
-    frameWidth = first ? static_cast<int>(first->sourceSize.x) : 0;
-    frameHeight = first ? static_cast<int>(first->sourceSize.y) : 0;
+    frameWidth = first ? toPixels(first->sourceSize.x) : 0;
+    frameHeight = first ? toPixels(first->sourceSize.y) : 0;
     width = frameWidth;
     height = frameHeight;
     if (!saveAnimations) animation.setFrameIndex(0);
@@ -36,8 +48,8 @@ void FlxSprite::setFrames(Ref<FlxFramesCollection> f, bool saveAnimations) {
 void FlxSprite::updateFrameSize() {
     const FlxFrame* f = frames ? frames->getByIndex(animation.frameIndex()) : nullptr;
     if (!f) return;
-    frameWidth = static_cast<int>(f->sourceSize.x);
-    frameHeight = static_cast<int>(f->sourceSize.y);
+    frameWidth = toPixels(f->sourceSize.x);
+    frameHeight = toPixels(f->sourceSize.y);
 }
 
 const FlxFrame* FlxSprite::frame() const {
@@ -69,7 +81,7 @@ FlxSprite& FlxSprite::loadGraphicFromSprite(const FlxSprite& other) {
 }
 
 void FlxSprite::setGraphicSize(double w, double h) {
-    int iw = static_cast<int>(w), ih = static_cast<int>(h);
+    int iw = toPixels(w), ih = toPixels(h);
     if ((iw <= 0 && ih <= 0) || frameWidth <= 0 || frameHeight <= 0) return;
     double sx = double(iw) / frameWidth, sy = double(ih) / frameHeight;
     scale.set(sx, sy);

@@ -1,5 +1,6 @@
 #include "input/FlxMouse.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/FlxG.hpp"
@@ -76,8 +77,10 @@ void FlxMouse::update() {
     wheel = pendingWheel_;
     pendingWheel_ = 0;
     const FlxPoint w = getWorldPosition();
-    x = int(std::floor(w.x));
-    y = int(std::floor(w.y));
+    // A camera zoom of 0 puts the world position at infinity or NaN.
+    auto toInt = [](double v) { return v == v ? int(std::floor(std::clamp(v, -1e9, 1e9))) : 0; };
+    x = toInt(w.x);
+    y = toInt(w.y);
     if (FlxG::window && cursorShown_ != int(visible)) {
         FlxG::window->setCursorVisible(visible);
         cursorShown_ = int(visible);

@@ -1,7 +1,7 @@
 #pragma once
 // The native message box (one OK button, no owner window). Blocks until
-// dismissed. Without a display to show it on, the title and text go to
-// standard error instead.
+// dismissed. The title and text also go to standard error, which is all
+// there is without a display.
 #include <string>
 
 namespace flx {

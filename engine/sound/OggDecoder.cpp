@@ -57,12 +57,29 @@ std::optional<DecodedPcm> OggDecoder::decode(const std::uint8_t* bytes, std::siz
         FLX_TRACE("not an Ogg Vorbis sound: " << sourceName);
         return std::nullopt;
     }
-    vorbis_info* info = ov_info(&vf, -1);
+    // libvorbisfile leaves a chained stream past its first link once opened.
+    if (ov_streams(&vf) > 1 && ov_raw_seek(&vf, 0) != 0) {
+        FLX_TRACE("cannot rewind the chained Ogg Vorbis sound " << sourceName);
+        ov_clear(&vf);
+        return std::nullopt;
+    }
+    vorbis_info* info = ov_info(&vf, 0);
+    if (!info || info->channels <= 0 || info->rate <= 0 || info->rate > 384000) {
+        FLX_TRACE("unusable Ogg Vorbis header in " << sourceName);
+        ov_clear(&vf);
+        return std::nullopt;
+    }
     DecodedPcm pcm;
     pcm.sampleRate = int(info->rate);
     pcm.channels = info->channels;
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0) pcm.samples.reserve(std::size_t(total) * std::size_t(pcm.channels));
+    // The length in the last page is the file's own claim: it only sizes the
+    // first allocation, within what a file of this size can plausibly hold.
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    const std::size_t plausible = size * 16;
+    if (total > 0 && total < ogg_int64_t(plausible))
+        pcm.samples.reserve(std::min(plausible, std::size_t(total) * std::size_t(pcm.channels)));
+    // An hour is more than any song: past it the file is taken as hostile.
+    const std::size_t maxSamples = std::size_t(pcm.sampleRate) * 3600 * std::size_t(pcm.channels);
 
     char buf[16384];
     int section = 0;
@@ -75,12 +92,21 @@ std::optional<DecodedPcm> OggDecoder::decode(const std::uint8_t* bytes, std::siz
         }
         if (n == 0) break;
         vorbis_info* now = ov_info(&vf, section);
-        if (now->channels != pcm.channels) {
+        if (!now || now->channels != pcm.channels) {
             // A chained stream that changes its layout: the rest would come out garbled.
             FLX_TRACE("channel count changes inside " << sourceName << "; decoding stopped there");
             break;
         }
+        if (now->rate != pcm.sampleRate) {
+            // Appended under the first rate it would play at the wrong speed.
+            FLX_TRACE("sample rate changes inside " << sourceName << "; decoding stopped there");
+            break;
+        }
         std::size_t count = std::size_t(n) / 2;
+        if (pcm.samples.size() + count > maxSamples) {
+            FLX_TRACE(sourceName << " decodes to more than an hour; decoding stopped there");
+            break;
+        }
         std::size_t at = pcm.samples.size();
         pcm.samples.resize(at + count);
         std::memcpy(pcm.samples.data() + at, buf, count * 2);
@@ -88,6 +114,8 @@ std::optional<DecodedPcm> OggDecoder::decode(const std::uint8_t* bytes, std::siz
     ov_clear(&vf);
     // A partial last frame cannot be played.
     pcm.samples.resize(pcm.samples.size() - pcm.samples.size() % std::size_t(pcm.channels));
+    if (pcm.samples.empty())
+        FLX_TRACE("no audio in " << sourceName << " (cut off before its first audio page?)");
     return pcm;
 }
 

@@ -7,6 +7,10 @@
 
 namespace flx {
 
+namespace {
+constexpr int MAX_LOOPS_PER_UPDATE = 1000;
+}  // namespace
+
 FlxTimerManager FlxTimer::globalManager;
 
 // --- manager ----------------------------------------------------------------
@@ -106,8 +110,15 @@ void FlxTimer::destroy() {
 void FlxTimer::update(double elapsed) {
     Ref<FlxTimer> self(this);  // the callback may drop every other reference
     counter_ += elapsed;
-    // Each loop that ended runs the callback once, seeing that loop's counts.
+    // Each loop that ended runs the callback once, seeing that loop's counts;
+    // a time too short to matter (1e-300 s) still ends a bounded number of
+    // loops per frame, and the time it would owe is dropped.
+    int ran = 0;
     while (active && !finished_ && counter_ >= time) {
+        if (++ran > MAX_LOOPS_PER_UPDATE) {
+            counter_ = 0;
+            break;
+        }
         counter_ = time > 0 ? counter_ - time : 0;
         ++loopsDone_;
         if (loops > 0 && loopsDone_ >= loops) {

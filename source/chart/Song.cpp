@@ -51,9 +51,17 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
     // Whatever follows the last "}" is dropped; the leading blanks stay so the
     // parser's line and column match the file.
     const std::size_t close = raw.find_last_of('}');
-    raw.resize(close == std::string::npos ? 0 : close + 1);
+    std::string cut = raw.substr(0, close == std::string::npos ? 0 : close + 1);
 
-    ChartSong songJson = parseJSONshit(raw, source);
+    ChartSong songJson;
+    try {
+        songJson = parseJSONshit(cut, source);
+    } catch (const flx::JsonError&) {
+        // Cut short, a truncated file reads as "empty" or as broken at its last
+        // "}": the whole text names where it really ends.
+        if (cut.size() != raw.size()) flx::Json::parse(raw, source);
+        throw;
+    }
     if (jsonInput != "events") StageData::loadDirectory(songJson);
     return songJson;
 }

@@ -61,7 +61,18 @@ WeekSpec WeekData::getWeekFile(const std::string& path) {
     if (!flx::FileSystem::isFile(path)) return {};
     const auto text = flx::FileSystem::getContent(path);
     if (!text || text->empty()) return {};
-    return flx::Json::parse(*text, path);
+    // A broken week from a mod is skipped so that the other weeks still list.
+    try {
+        WeekSpec week = flx::Json::parse(*text, path);
+        if (!week.isRecord()) {
+            FLX_TRACE("Skipped week file " << path << ": not a JSON object");
+            return {};
+        }
+        return week;
+    } catch (const flx::JsonError& e) {
+        FLX_TRACE("Skipped week file " << e.what());
+        return {};
+    }
 }
 
 WeekSpec WeekData::createWeekFile() {

@@ -17,7 +17,24 @@ int Conductor::safeFrames = 10;
 double Conductor::safeZoneOffset = (10 / 60.0) * 1000;
 std::vector<BpmChangeEvent> Conductor::bpmChangeMap;
 
+namespace {
+
+constexpr double FALLBACK_BPM = 100;
+
+bool usableBpm(double b) {
+    return std::isfinite(b) && b > 0;
+}
+
+}  // namespace
+
 void Conductor::changeBPM(double newBpm) {
+    // A zero, negative or non-numeric tempo would stop or reverse the clock:
+    // the running tempo stays.
+    if (!usableBpm(newBpm)) {
+        if (!usableBpm(bpm)) bpm = FALLBACK_BPM;
+        FLX_TRACE("Refused the tempo " << newBpm << " BPM: keeping " << bpm << " BPM");
+        newBpm = bpm;
+    }
     bpm = newBpm;
     crochet = (60 / bpm) * 1000;
     stepCrochet = crochet * 0.25;
@@ -35,6 +52,7 @@ int Conductor::stepAt(double songPosition, bool atPositionCounts, double offsetM
 void Conductor::mapBPMChanges(const flx::Dynamic& song) {
     bpmChangeMap.clear();
     double curBPM = song.get("bpm").asFloat();
+    if (!usableBpm(curBPM)) curBPM = FALLBACK_BPM;
     int totalSteps = 0;
     double totalPos = 0;
     const flx::Dynamic notes = song.get("notes");

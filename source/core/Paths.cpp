@@ -169,7 +169,11 @@ std::string Paths::font(const std::string& key) {
 }
 
 bool Paths::fileExists(const std::string& key, AssetType type, bool, const Library&) {
-    check(key);
+    // The editors ask on every key of a typed name, ".." and "/" included.
+    if (auto why = flx::AssetPath::problem(key)) {
+        FLX_TRACE("No file for \"" << key << "\": " << *why);
+        return false;
+    }
     if (isFile(mods(key))) return true;
     return flx::Assets::exists(getPath(key, type), AssetType::ANY);
 }
@@ -210,7 +214,13 @@ flx::Ref<flx::FlxGraphic> Paths::addCustomGraphic(const std::string& key) {
 }
 
 std::string Paths::mods(const std::string& key) {
-    return key.empty() ? "mods/" : flx::AssetPath::join("mods", key);
+    if (key.empty()) return "mods/";
+    // A name on its way to being typed: no path, so no file is found.
+    if (auto why = flx::AssetPath::problem(key)) {
+        FLX_TRACE("No mods file for \"" << key << "\": " << *why);
+        return "";
+    }
+    return flx::AssetPath::join("mods", key);
 }
 std::string Paths::modsJson(const std::string& key) {
     return mods("data/" + key + ".json");
@@ -255,8 +265,11 @@ FLX_STATICS(Paths) {
         "currentLevel",
         [] { return Paths::currentLevel ? flx::Dynamic(*Paths::currentLevel) : flx::Dynamic(); },
         [](const flx::Dynamic& v) {
+            // A library name becomes part of every path: refused unless safe.
+            if (!v.isNull()) check(v.asString());
             Paths::currentLevel = v.isNull() ? std::nullopt : std::optional<std::string>(v.asString());
         });
+    scriptWritable({"currentLevel"});
     staticField("customImagesLoaded", &Paths::customImagesLoaded);
     staticField("customSoundsLoaded", &Paths::customSoundsLoaded);
     staticMethod("setCurrentLevel", &Paths::setCurrentLevel);

@@ -3,7 +3,9 @@
 // there is kept for the run); else the current level's library, then
 // "shared", then the default library. Every key from content is checked by
 // the safe path rules: a key that would leave mods/ or assets/ throws
-// flx::UnsafePathError.
+// flx::UnsafePathError, but for the lookups the editors run on every typed
+// key (mods, the mods* names and fileExists), which answer "no file" ("",
+// false) with a trace.
 #include <map>
 #include <optional>
 #include <string>

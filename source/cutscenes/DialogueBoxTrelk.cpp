@@ -13,6 +13,7 @@
 #include "core/Paths.hpp"
 #include "core/PlayerSettings.hpp"
 #include "core/Registry.hpp"
+#include "core/Trace.hpp"
 #include "sound/SoundFrontEnd.hpp"
 
 double DialogueBoxTrelk::LEFT_CHAR_X = -60;
@@ -43,6 +44,24 @@ std::string position(const DialogueCharacter& c) {
 }
 
 const char* const PREFIXES[] = {"", "center-"};
+
+// Far more than the box shows: every character becomes a sprite, and a sprite
+// group's add grows with its size, so a huge line would hang opening the box.
+constexpr std::size_t MAX_LINE_CHARACTERS = 500;
+
+// The text cut after MAX_LINE_CHARACTERS UTF-8 characters.
+std::string boundedLine(const std::string& s, int lineIndex) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (++count > MAX_LINE_CHARACTERS) {
+            FLX_TRACE("Dialogue line " << lineIndex << " is longer than " << MAX_LINE_CHARACTERS
+                                       << " characters: cut");
+            return s.substr(0, i);
+        }
+    }
+    return s;
+}
 
 }  // namespace
 
@@ -180,7 +199,7 @@ void DialogueBoxTrelk::startNextDialog() {
     lastBoxType = type;
     lastCharacter = character;
 
-    textToType = text(line.get("text"));
+    textToType = boundedLine(text(line.get("text")), currentText);
     replaceText(flx::make<Alphabet>(DEFAULT_TEXT_X, DEFAULT_TEXT_Y, textToType, false, true, speed, 0.7));
 
     if (speaker) {

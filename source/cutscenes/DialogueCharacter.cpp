@@ -42,11 +42,19 @@ DialogueCharacter::DialogueCharacter(double x_, double y_, const std::optional<s
 
 std::string DialogueCharacter::portraitFile(const std::string& character) {
     const std::string rel = "images/dialogue/" + character + ".json";
+    const std::string fallback =
+        flx::AssetPath::join("assets", "images/dialogue/" + DEFAULT_CHARACTER + ".json");
+    // The portrait editor reloads on every key of a typed name.
+    if (auto why = flx::AssetPath::problem(rel)) {
+        FLX_TRACE("Dialogue portrait \"" << character << "\" refused (" << *why << "); showing "
+                                         << DEFAULT_CHARACTER);
+        return fallback;
+    }
     const std::string modFile = Paths::mods(rel);
     if (flx::FileSystem::isFile(modFile)) return modFile;
     const std::string packaged = flx::AssetPath::join("assets", rel);
     if (flx::FileSystem::isFile(packaged)) return packaged;
-    return flx::AssetPath::join("assets", "images/dialogue/" + DEFAULT_CHARACTER + ".json");
+    return fallback;
 }
 
 void DialogueCharacter::reloadCharacterJson(const std::string& character) {

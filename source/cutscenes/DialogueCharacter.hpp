@@ -41,6 +41,7 @@ public:
     bool animationIsLoop() const;
 
     // The file a portrait name reads: mods/ first, then assets/, else the
-    // default portrait's. The name goes through the safe path rules.
+    // default portrait's. A name the safe path rules refuse (a half-typed
+    // ".." or "/") gives the default portrait's file, with a trace.
     static std::string portraitFile(const std::string& character);
 };

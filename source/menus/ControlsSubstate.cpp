@@ -84,11 +84,20 @@ int ControlsSubstate::getSelectedKey() const {
 
 void ControlsSubstate::changeSelection(int change) {
     const int count = static_cast<int>(optionShit.size());
-    do {
-        curSelected += change;
+    if (count == 0) return;
+    // The selection is a static anyone may have written: a value no row has
+    // starts again from the top, and the search for a selectable row visits
+    // each row at most once.
+    if (curSelected < 0 || curSelected >= count) curSelected = 0;
+    const int step = change < 0 ? -1 : 1;
+    int move = change;
+    for (int tries = 0; tries <= count; ++tries) {
+        curSelected += move;
         if (curSelected < 0) curSelected = count - 1;
         if (curSelected >= count) curSelected = 0;
-    } while (unselectableCheck(curSelected));
+        if (!unselectableCheck(curSelected)) break;
+        move = step;
+    }
     updateAlphas();
     playSound("scrollMenu");
 }
@@ -224,6 +233,7 @@ FLX_CLASS(ControlsSubstate, MusicBeatSubstate) {
     staticField("curSelected", &ControlsSubstate::curSelected);
     staticField("curAlt", &ControlsSubstate::curAlt);
     staticField("defaultKey", &ControlsSubstate::defaultKey);
+    scriptWritable({"curSelected", "curAlt"});
     field("optionShit", &ControlsSubstate::optionShit);
     field("grpOptions", &ControlsSubstate::grpOptions);
     field("grpInputs", &ControlsSubstate::grpInputs);

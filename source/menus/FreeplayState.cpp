@@ -147,7 +147,9 @@ void FreeplayState::create() {
     add(diffText);
     add(scoreText);
 
-    if (curSelected >= static_cast<int>(songs.size())) curSelected = 0;
+    // A static scripts may write: a value no row has starts from the top.
+    if (curSelected < 0 || curSelected >= static_cast<int>(songs.size())) curSelected = 0;
+    if (curDifficulty < 0 || curDifficulty >= difficultyCount()) curDifficulty = 1;
     if (!songs.empty()) {
         bg->color = songs[static_cast<std::size_t>(curSelected)].color;
         intendedColor = bg->color;
@@ -384,6 +386,7 @@ FLX_CLASS(FreeplayState, MusicBeatState) {
     staticField("curSelected", &FreeplayState::curSelected);
     staticField("curDifficulty", &FreeplayState::curDifficulty);
     staticField("vocals", &FreeplayState::vocals);
+    scriptWritable({"curSelected", "curDifficulty"});
     staticMethod("destroyFreeplayVocals", &FreeplayState::destroyFreeplayVocals);
     constructor<>();
 }

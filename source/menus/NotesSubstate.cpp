@@ -66,6 +66,10 @@ NotesSubstate::NotesSubstate() {
 
     hsvText = flx::make<Alphabet>(0, 0, "Hue    Saturation  Brightness", false, false, 0, 0.65);
     add(hsvText);
+    // Statics scripts may write: a row or column the page does not have starts
+    // from the first.
+    if (curSelected < 0 || curSelected >= 4) curSelected = 0;
+    if (typeSelected < 0 || typeSelected > 2) typeSelected = 0;
     changeSelection();
 }
 
@@ -267,6 +271,7 @@ void NotesSubstate::destroy() {
 FLX_CLASS(NotesSubstate, MusicBeatSubstate) {
     staticField("curSelected", &NotesSubstate::curSelected);
     staticField("typeSelected", &NotesSubstate::typeSelected);
+    scriptWritable({"curSelected", "typeSelected"});
     field("grpNumbers", &NotesSubstate::grpNumbers);
     field("grpNotes", &NotesSubstate::grpNotes);
     field("shaderArray", &NotesSubstate::shaderArray);

@@ -96,7 +96,8 @@ void StoryMenuState::create() {
 
     persistentUpdate = persistentDraw = true;
 
-    scoreText = flx::make<flx::FlxText>(10, 10, 0, "SCORE: 49324858", 36);
+    // Below the frame counter in the corner.
+    scoreText = flx::make<flx::FlxText>(10, 18, 0, "SCORE: 49324858", 36);
     scoreText->setFormat("VCR OSD Mono", 32);
 
     txtWeekTitle = flx::make<flx::FlxText>(W * 0.7, 10, 0, "", 32);
@@ -112,13 +113,15 @@ void StoryMenuState::create() {
     grpWeekText = flx::make<flx::FlxTypedGroup<MenuItem>>();
     add(grpWeekText);
 
+    // The locks scroll with their titles, so the top bar covers both.
+    grpLocks = flx::make<flx::FlxTypedGroup<flx::FlxSprite>>();
+    add(grpLocks);
+
     auto blackBarThingie = flx::make<flx::FlxSprite>();
     blackBarThingie->makeGraphic(static_cast<int>(W), 56, 0xFF000000);
     add(blackBarThingie);
 
     grpWeekCharacters = flx::make<flx::FlxTypedGroup<MenuCharacter>>();
-    grpLocks = flx::make<flx::FlxTypedGroup<flx::FlxSprite>>();
-    add(grpLocks);
 
     DiscordClient::changePresence("In the Menus", std::nullopt);
 

@@ -1,5 +1,7 @@
 #include "objects/Character.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "assets/AssetPath.hpp"
@@ -119,7 +121,9 @@ void Character::applyFile(const CharacterSpec& json) {
     const flx::Dynamic scale = json.get("scale");
     if (!(scale.isNumber() && scale.asFloat() == 1)) {
         jsonScale = scale.asFloat();
-        setGraphicSize(static_cast<int>(width * jsonScale));
+        // The file's scale is any number: NaN and huge products stay in int range.
+        const double w = width * jsonScale;
+        setGraphicSize(w == w ? std::trunc(std::clamp(w, -1e9, 1e9)) : 0);
         updateHitbox();
     }
 

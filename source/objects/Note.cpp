@@ -1,7 +1,11 @@
 #include "objects/Note.hpp"
 
 #include <cmath>
+#include <set>
 #include <vector>
+
+#include "assets/AssetPath.hpp"
+#include "core/Trace.hpp"
 
 #include "chart/ChartNoteEntry.hpp"
 #include "core/ClientPrefs.hpp"
@@ -180,10 +184,12 @@ void Note::reloadNote(const std::string& prefix, const std::string& texture, con
     const std::size_t slash = skin.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : skin.substr(0, slash + 1);
     const std::string key = folder + prefix + skin.substr(folder.size()) + suffix;
+    const std::string fallback = prefix + "NOTE_assets" + suffix;
 
     if (PlaySession::isPixelStage) {
+        const std::string ends = isSustainNote ? "ENDS" : "";
         const flx::FlxGraphicAsset image =
-            Paths::image("zembo/pixelUI/" + key + (isSustainNote ? "ENDS" : ""));
+            Paths::image("zembo/pixelUI/" + usableSkin(key + ends, fallback + ends, true));
         loadGraphic(image);
         width *= 0.25;
         height *= isSustainNote ? 0.5 : 0.2;
@@ -192,7 +198,7 @@ void Note::reloadNote(const std::string& prefix, const std::string& texture, con
         loadPixelNoteAnims();
         antialiasing = false;
     } else {
-        frames = Paths::getSparrowAtlas(key);
+        frames = Paths::getSparrowAtlas(usableSkin(key, fallback, false));
         loadNoteAnims();
         antialiasing = ClientPrefs::globalAntialiasing;
     }
@@ -205,6 +211,22 @@ void Note::reloadNote(const std::string& prefix, const std::string& texture, con
         setGraphicSize(ChartNoteEntry::GRID_SIZE, ChartNoteEntry::GRID_SIZE);
         updateHitbox();
     }
+}
+
+std::string Note::usableSkin(const std::string& key, const std::string& fallback, bool pixel) {
+    if (key == fallback) return key;
+    const std::string file = std::string("images/") + (pixel ? "zembo/pixelUI/" : "") + key + ".png";
+    std::string why;
+    if (const auto problem = flx::AssetPath::problem(file))
+        why = *problem;
+    else if (!Paths::fileExists(file, flx::AssetType::IMAGE))
+        why = "no image " + file;
+    if (why.empty()) return key;
+    // Every note of a chart asks again: one line per skin is enough.
+    static std::set<std::string> reported;
+    if (reported.insert(key).second)
+        FLX_TRACE("Note skin \"" << key << "\" refused (" << why << "): using " << fallback);
+    return fallback;
 }
 
 void Note::loadNoteAnims() {

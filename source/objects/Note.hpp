@@ -90,6 +90,10 @@ public:
     // "purple", "blue", "green", "red" for lanes 0..3 (mod 4).
     static std::string colorName(int lane);
 
+    // key when it names an image of images/ (images/pixelUI folder when
+    // pixel), else fallback; a refused key is traced once.
+    static std::string usableSkin(const std::string& key, const std::string& fallback, bool pixel);
+
 private:
     std::optional<std::string> noteType_;
     std::optional<std::string> texture_;

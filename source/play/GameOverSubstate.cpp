@@ -1,5 +1,7 @@
 #include "play/GameOverSubstate.hpp"
 
+#include "assets/AssetPath.hpp"
+
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
 #include "core/CoolUtil.hpp"
@@ -177,9 +179,24 @@ FLX_CLASS(GameOverSubstate, MusicBeatSubstate) {
           [](const GameOverSubstate& g) { return Dynamic(static_cast<flx::Object*>(g.lePlayState)); });
     field("isEnding", &GameOverSubstate::isEnding);
     staticField("characterName", &GameOverSubstate::characterName);
-    staticField("deathSoundName", &GameOverSubstate::deathSoundName);
-    staticField("loopSoundName", &GameOverSubstate::loopSoundName);
-    staticField("endSoundName", &GameOverSubstate::endSoundName);
+    // Sound names become paths: a name that would leave the sound folders is
+    // refused here, before any path is built from it.
+    auto soundName = [](std::string* target) {
+        return [target](const std::string& name) {
+            flx::AssetPath::check(name);
+            *target = name;
+        };
+    };
+    staticField(
+        "deathSoundName", [] { return GameOverSubstate::deathSoundName; },
+        soundName(&GameOverSubstate::deathSoundName));
+    staticField(
+        "loopSoundName", [] { return GameOverSubstate::loopSoundName; },
+        soundName(&GameOverSubstate::loopSoundName));
+    staticField(
+        "endSoundName", [] { return GameOverSubstate::endSoundName; },
+        soundName(&GameOverSubstate::endSoundName));
+    scriptWritable({"characterName", "deathSoundName", "loopSoundName", "endSoundName"});
     staticMethod("resetVariables", &GameOverSubstate::resetVariables);
     method("coolStartDeath", &GameOverSubstate::coolStartDeath, {Dynamic(1)});
     method("endBullshit", &GameOverSubstate::endBullshit);

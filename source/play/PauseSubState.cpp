@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "chart/Song.hpp"
+#include "core/ClientPrefs.hpp"
 #include "core/CoolUtil.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
@@ -81,14 +82,16 @@ PauseSubState::PauseSubState(double, double) {
 
     const std::string songName =
         PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string();
-    auto levelInfo = infoText(15, "" + songName);
+    // The corner lines sit below the receptors when those are at the top.
+    const double top = ClientPrefs::downScroll ? 0 : 160;
+    auto levelInfo = infoText(top + 15, "" + songName);
     add(levelInfo);
-    auto levelDifficulty = infoText(15 + 32, CoolUtil::difficultyString());
+    auto levelDifficulty = infoText(top + 15 + 32, CoolUtil::difficultyString());
     add(levelDifficulty);
-    auto deathText = infoText(15 + 64, "Glumbered: " + std::to_string(PlayState::deathCounter));
+    auto deathText = infoText(top + 15 + 64, "Glumbered: " + std::to_string(PlayState::deathCounter));
     add(deathText);
 
-    practiceText = infoText(15 + 101, "PRACTICE MODE");
+    practiceText = infoText(top + 15 + 101, "PRACTICE MODE");
     alignRight(*practiceText);
     practiceText->updateHitbox();
     practiceText->visible = PlayState::practiceMode;
@@ -105,7 +108,7 @@ PauseSubState::PauseSubState(double, double) {
 
     using flx::FlxTween;
     FlxTween::tween(bg, {{"alpha", 0.6}}, 0.4, {.ease = flx::FlxEase::quartInOut});
-    FlxTween::tween(levelInfo, {{"alpha", 1}, {"y", 20}}, 0.4,
+    FlxTween::tween(levelInfo, {{"alpha", 1}, {"y", top + 20}}, 0.4,
                     {.ease = flx::FlxEase::quartInOut, .startDelay = 0.3});
     FlxTween::tween(levelDifficulty, {{"alpha", 1}, {"y", levelDifficulty->y + 5}}, 0.4,
                     {.ease = flx::FlxEase::quartInOut, .startDelay = 0.5});

@@ -290,5 +290,8 @@ FLX_CLASS(PlayState, MusicBeatState) {
     staticField("seenCutscene", &PlayState::seenCutscene);
     staticField("deathCounter", &PlayState::deathCounter);
     staticField("daPixelZoom", &PlayState::daPixelZoom);
+    // Not SONG: paths are built from its song name.
+    scriptWritable(
+        {"practiceMode", "cpuControlled", "campaignScore", "campaignMisses", "seenCutscene", "deathCounter"});
     constructor<>();
 }

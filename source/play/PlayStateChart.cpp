@@ -34,8 +34,15 @@ using namespace PlayStateHelpers;
 // Chart to notes and event entries
 // ---------------------------------------------------------------------------
 void PlayState::generateSong(const std::string&) {
-    Conductor::changeBPM(SONG.get("bpm").asFloat());
     curSong = songName();
+    const double chartBpm = SONG.get("bpm").asFloat();
+    if (std::isfinite(chartBpm) && chartBpm > 0) {
+        Conductor::changeBPM(chartBpm);
+    } else {
+        FLX_TRACE("Chart of " << curSong << ": \"bpm\" " << SONG.get("bpm").asString()
+                              << " is no tempo; playing at 100 BPM");
+        Conductor::changeBPM(100);
+    }
 
     vocals = flx::make<flx::FlxSound>();
     if (SONG.get("needsVoices").asBool()) vocals->loadEmbedded(Paths::voices(curSong));
@@ -77,6 +84,12 @@ void PlayState::generateSong(const std::string&) {
     if (!(speed2 > 0)) speed2 = 1;  // no sustain piece at an infinite time
     const auto& typeList = ChartNoteEntry::noteTypeList;
 
+    // A hold never outlasts the song: the instrumental's length, or the
+    // chart's sections when the track gives none.
+    double songEnd = inst->length();
+    if (!(songEnd > 0)) songEnd = SONG.get("notes").size() * 16 * stepCrochet;
+    bool cutHold = false;
+
     for (const Dynamic& section : SONG.get("notes").items()) {
         const bool mustHit = section.get("mustHitSection").asBool();
         for (const Dynamic& entry : section.get("sectionNotes").items()) {
@@ -87,6 +100,7 @@ void PlayState::generateSong(const std::string&) {
                 continue;
             }
             const double time = entry.at(0).asFloat();
+            if (!std::isfinite(time)) continue;
             const int noteData = static_cast<int>(std::fmod(lane.asFloat(), 4.0));
             const bool gottaHitNote = lane.asFloat() > 3 ? !mustHit : mustHit;
 
@@ -107,7 +121,13 @@ void PlayState::generateSong(const std::string&) {
             head->scrollFactor.set(0, 0);
             unspawnNotes.push_back(head);
 
-            const int pieces = static_cast<int>(std::floor(head->sustainLength / stepCrochet));
+            double holdLength = head->sustainLength > 0 ? head->sustainLength : 0;
+            const double room = std::max(0.0, songEnd - std::max(time, 0.0));
+            if (!(holdLength <= room)) {
+                holdLength = room;
+                cutHold = true;
+            }
+            const int pieces = static_cast<int>(std::floor(holdLength / stepCrochet));
             if (pieces > 0) {
                 for (int k = 0; k <= pieces; ++k) {
                     Ref<Note> last = unspawnNotes.back();
@@ -126,6 +146,9 @@ void PlayState::generateSong(const std::string&) {
             if (!noteTypeMap.count(key)) noteTypeMap[key] = true;
         }
     }
+
+    if (cutHold)
+        FLX_TRACE("Chart of " << curSong << ": holds past the song's end cut at " << songEnd << " ms");
 
     std::stable_sort(unspawnNotes.begin(), unspawnNotes.end(),
                      [](const Ref<Note>& a, const Ref<Note>& b) { return sortByShit(*a, *b) < 0; });
@@ -203,7 +226,7 @@ void PlayState::generateStaticArrows(int player) {
         auto babyArrow =
             flx::make<StrumNote>(ClientPrefs::middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X, strumY, i);
         if (isPixelStage) {
-            const auto image = Paths::image("zembo/pixelUI/" + skin);
+            const auto image = Paths::image("zembo/pixelUI/" + Note::usableSkin(skin, "NOTE_assets", true));
             babyArrow->loadGraphic(image);
             const double w = babyArrow->width * 0.25;
             const double h = babyArrow->height / 5;
@@ -234,7 +257,8 @@ void PlayState::generateStaticArrows(int player) {
             else if (who == "halvek")
                 key = "HALVEKNOTE_assets", custom = "halvek";
             Note::custom = custom;
-            if (auto atlas = Paths::getSparrowAtlas(key)) babyArrow->frames = atlas;
+            if (auto atlas = Paths::getSparrowAtlas(Note::usableSkin(key, "NOTE_assets", false)))
+                babyArrow->frames = atlas;
             babyArrow->animation.addByPrefix("green", "arrowUP");
             babyArrow->animation.addByPrefix("blue", "arrowDOWN");
             babyArrow->animation.addByPrefix("purple", "arrowLEFT");

@@ -5,10 +5,12 @@
 
 #include <luajit.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
 
+#include "app/FlxGame.hpp"
 #include "chart/WeekData.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
@@ -24,19 +26,38 @@
 
 namespace {
 
-constexpr const char* HOST_KEY = "JambleLua.host";
-constexpr int HOOK_EVERY = 10000;  // instructions between two looks at the budget
-constexpr int MAX_DEPTH = 100;     // nesting of tables converted either way
+constexpr int HOOK_EVERY = 1000;  // instructions between two looks at the budget
+constexpr int MAX_DEPTH = 100;    // nesting of tables converted either way
+// What one value crossing into the game may hold: elements at any depth, and
+// bytes of one text.
+constexpr std::size_t MAX_ELEMENTS = 100'000;
+constexpr std::size_t MAX_TEXT = std::size_t{1} << 20;
 
-flx::Dynamic fromLuaAt(lua_State* L, int index, int depth);
+int nesting = 0;  // calls into scripts and script functions now running, all hosts
 
-flx::Dynamic tableFromLua(lua_State* L, int index, int depth) {
+struct Nested {
+    Nested() { ++nesting; }
+    ~Nested() { --nesting; }
+};
+
+struct Limits {
+    std::size_t elements = 0;
+    bool over = false;
+};
+
+flx::Dynamic fromLuaAt(lua_State* L, int index, int depth, Limits& limits);
+
+flx::Dynamic tableFromLua(lua_State* L, int index, int depth, Limits& limits) {
     if (index < 0) index = lua_gettop(L) + index + 1;
     std::vector<std::pair<flx::Dynamic, flx::Dynamic>> entries;
     bool arrayForm = true;
     double maxKey = 0;
     lua_pushnil(L);
     while (lua_next(L, index) != 0) {
+        if (limits.over) {
+            lua_pop(L, 2);
+            return {};
+        }
         flx::Dynamic key;
         if (lua_type(L, -2) == LUA_TNUMBER) {
             double k = lua_tonumber(L, -2);
@@ -45,10 +66,15 @@ flx::Dynamic tableFromLua(lua_State* L, int index, int depth) {
         } else {
             arrayForm = false;
         }
-        key = fromLuaAt(L, -2, depth + 1);
-        entries.emplace_back(key, fromLuaAt(L, -1, depth + 1));
+        // A string key is read through a copy: lua_tolstring on a number key
+        // would change the key under lua_next.
+        lua_pushvalue(L, -2);
+        key = fromLuaAt(L, -1, depth + 1, limits);
+        lua_pop(L, 1);
+        entries.emplace_back(key, fromLuaAt(L, -1, depth + 1, limits));
         lua_pop(L, 1);
     }
+    if (limits.over) return {};
     // A key far past the entry count would make a huge array of holes; such a
     // sparse table reads as a record instead.
     if (arrayForm && maxKey > 2.0 * static_cast<double>(entries.size()) + 64) arrayForm = false;
@@ -63,7 +89,11 @@ flx::Dynamic tableFromLua(lua_State* L, int index, int depth) {
     return rec;
 }
 
-flx::Dynamic fromLuaAt(lua_State* L, int index, int depth) {
+flx::Dynamic fromLuaAt(lua_State* L, int index, int depth, Limits& limits) {
+    if (limits.over || ++limits.elements > MAX_ELEMENTS) {
+        limits.over = true;
+        return {};
+    }
     switch (lua_type(L, index)) {
         case LUA_TNIL:
         case LUA_TNONE:
@@ -78,6 +108,10 @@ flx::Dynamic fromLuaAt(lua_State* L, int index, int depth) {
         case LUA_TSTRING: {
             std::size_t len = 0;
             const char* s = lua_tolstring(L, index, &len);
+            if (len > MAX_TEXT) {
+                limits.over = true;
+                return {};
+            }
             return flx::Dynamic(std::string(s, len));
         }
         case LUA_TTABLE:
@@ -85,8 +119,8 @@ flx::Dynamic fromLuaAt(lua_State* L, int index, int depth) {
                 FLX_TRACE("Lua table nested too deeply (or holding itself): not supported");
                 return {};
             }
-            if (!lua_checkstack(L, 3)) return {};
-            return tableFromLua(L, index, depth);
+            if (!lua_checkstack(L, 4)) return {};
+            return tableFromLua(L, index, depth, limits);
         default:
             FLX_TRACE("Lua value of type " << lua_typename(L, lua_type(L, index)) << " is not supported");
             return {};
@@ -152,16 +186,32 @@ struct JambleLuaAccess {
     static void countHook(lua_State* L, lua_Debug*) {
         JambleLua* host = JambleLua::hostOf(L);
         if (!host) return;
-        host->instructions_ += HOOK_EVERY;
-        if (host->instructions_ > JambleLua::instructionLimit) {
-            host->instructions_ = 0;  // the error handler itself must be able to run
-            luaL_error(L, "script ran too long and was stopped");
+        if (!host->exhausted_) {
+            host->instructions_ += HOOK_EVERY;
+            if (host->instructions_ > JambleLua::instructionLimit ||
+                std::chrono::steady_clock::now() > host->deadline_)
+                host->exhausted_ = "ran too long";
+        }
+        // Raised again on every instruction until the outermost call has
+        // returned: a pcall that caught it cannot run one more loop.
+        if (host->exhausted_) {
+            lua_sethook(L, &JambleLuaAccess::countHook, LUA_MASKCOUNT, 1);
+            luaL_error(L, "%s %s and was stopped", host->scriptLabel(), host->exhausted_);
         }
     }
 };
 
 flx::Dynamic JambleLua::fromLua(lua_State* L, int index) {
-    return fromLuaAt(L, index, 0);
+    Limits limits;
+    flx::Dynamic v = fromLuaAt(L, index, 0, limits);
+    return limits.over ? flx::Dynamic() : v;
+}
+
+bool JambleLua::fromLuaChecked(lua_State* L, int index, flx::Dynamic& out) {
+    Limits limits;
+    out = fromLuaAt(L, index, 0, limits);
+    if (limits.over) out = flx::Dynamic();
+    return !limits.over;
 }
 
 void JambleLua::toLua(lua_State* L, const flx::Dynamic& value) {
@@ -169,10 +219,53 @@ void JambleLua::toLua(lua_State* L, const flx::Dynamic& value) {
 }
 
 JambleLua* JambleLua::hostOf(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, HOST_KEY);
-    auto* host = static_cast<JambleLua*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return host;
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return static_cast<JambleLua*>(ud);
+}
+
+void* JambleLua::allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+    auto* host = static_cast<JambleLua*>(ud);
+    if (nsize == 0) {
+        std::free(ptr);
+        host->memory_ -= osize;
+        return nullptr;
+    }
+    if (nsize > osize && host->memory_ - osize + nsize > memoryLimit) {
+        host->exhausted_ = "ran out of memory";
+        return nullptr;
+    }
+    void* p = std::realloc(ptr, nsize);
+    if (!p) {
+        host->exhausted_ = "ran out of memory";
+        return nullptr;
+    }
+    host->memory_ = host->memory_ - osize + nsize;
+    return p;
+}
+
+const char* JambleLua::scriptLabel() const {
+    return scriptName.empty() ? loadingName_.c_str() : scriptName.c_str();
+}
+
+void JambleLua::startBudget() {
+    // One budget per frame: calls made in the frame the last budget began in
+    // (a timer firing a thousand times, say) share it.
+    const std::uint64_t frame = flx::FlxG::game ? flx::FlxG::game->frameCount() + 1 : 0;
+    if (frame != 0 && frame == budgetFrame_) return;
+    budgetFrame_ = frame;
+    instructions_ = 0;
+    deadline_ =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(timeLimit));
+}
+
+void JambleLua::stopIfExhausted() {
+    if (!exhausted_ || closed) return;
+    const std::string message = std::string(scriptLabel()) + " " + exhausted_ + " and was stopped";
+    FLX_TRACE(message);
+    if (lePlayState) lePlayState->addTextToDebug(message);
+    stop();
 }
 
 bool JambleLua::resultIsAllowed(lua_State* L, int index) {
@@ -188,24 +281,91 @@ bool JambleLua::resultIsAllowed(lua_State* L, int index) {
     }
 }
 
+namespace {
+
+// The host's own steps on a state run under a protected call, so that a
+// script's metatables or an exhausted memory cap give a Lua error, never a
+// panic that ends the process.
+struct CallJob {
+    const std::string* event = nullptr;
+    const std::vector<flx::Dynamic>* args = nullptr;
+    flx::Dynamic answer;
+    int status = 0;
+    bool failed = false;  // the function raised an error (not: it does not exist)
+};
+
+int callBody(lua_State* L) {
+    auto* job = static_cast<CallJob*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    luaL_checkstack(L, static_cast<int>(job->args->size()) + 4, "too many arguments");
+    lua_pushlstring(L, job->event->data(), job->event->size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    for (const auto& a : *job->args) JambleLua::toLua(L, a);
+    job->status = lua_pcall(L, static_cast<int>(job->args->size()), 1, 0);
+    if (!JambleLua::resultIsAllowed(L, -1)) {
+        job->answer = flx::Dynamic(JambleLua::Function_Continue);
+    } else if (lua_type(L, -1) == LUA_TSTRING &&
+               std::string(lua_tostring(L, -1)) == "attempt to call a nil value") {
+        job->answer = flx::Dynamic(JambleLua::Function_Continue);
+    } else {
+        if (!JambleLua::fromLuaChecked(L, -1, job->answer))
+            job->answer = flx::Dynamic(JambleLua::Function_Continue);
+        job->failed = job->status != 0;
+    }
+    return 0;
+}
+
+struct SetJob {
+    const std::string* name = nullptr;
+    const flx::Dynamic* value = nullptr;
+};
+
+int setBody(lua_State* L) {
+    auto* job = static_cast<SetJob*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    luaL_checkstack(L, 4, "no room to set a global");
+    lua_pushlstring(L, job->name->data(), job->name->size());
+    JambleLua::toLua(L, *job->value);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+    return 0;
+}
+
+struct GetJob {
+    const std::string* name = nullptr;
+    flx::Dynamic value;
+};
+
+int getBody(lua_State* L) {
+    auto* job = static_cast<GetJob*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    luaL_checkstack(L, 4, "no room to read a global");
+    lua_pushlstring(L, job->name->data(), job->name->size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    job->value = JambleLua::fromLua(L, -1);
+    return 0;
+}
+
+}  // namespace
+
 JambleLua::JambleLua(const std::string& script, PlayState* playState) {
     lePlayState = playState ? playState : dynamic_cast<PlayState*>(flx::FlxG::state());
-    lua = luaL_newstate();
+    loadingName_ = script;
+    lua = lua_newstate(&JambleLua::allocate, this);
     if (!lua) {
         FLX_TRACE("Error on .LUA script! out of memory: " << script);
         return;
     }
-    lua_pushlightuserdata(lua, this);
-    lua_setfield(lua, LUA_REGISTRYINDEX, HOST_KEY);
     LuaSandbox::open(lua);
     // Compiled traces never call hooks, so the instruction budget needs the
     // interpreter (scripts cannot turn the compiler back on: jit.on is gone).
     luaJIT_setmode(lua, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     lua_sethook(lua, &JambleLuaAccess::countHook, LUA_MASKCOUNT, HOOK_EVERY);
 
-    instructions_ = 0;
+    startBudget();
+    ++callDepth_;
     int status = LuaSandbox::loadFile(lua, script);
     if (status == 0) status = lua_pcall(lua, 0, LUA_MULTRET, 0);
+    --callDepth_;
     if (status != 0) {
         // An error value without a text form is still a failure.
         std::string text =
@@ -301,10 +461,22 @@ void JambleLua::setGlobals() {
 
 void JambleLua::addCallback(const std::string& name, int argc, Handler handler) {
     callbacks_[name] = Callback{argc, std::move(handler)};
-    if (!lua) return;
-    lua_pushstring(lua, name.c_str());
-    lua_pushcclosure(lua, &JambleLua::dispatch, 1);
-    lua_setfield(lua, LUA_GLOBALSINDEX, name.c_str());
+    if (!lua || closed) return;
+    struct Job {
+        const std::string* name;
+    } job{&name};
+    lua_cpcall(
+        lua,
+        [](lua_State* L) {
+            auto* j = static_cast<Job*>(lua_touserdata(L, 1));
+            lua_pop(L, 1);
+            lua_pushlstring(L, j->name->data(), j->name->size());
+            lua_pushvalue(L, -1);
+            lua_pushcclosure(L, &JambleLua::dispatch, 1);
+            lua_rawset(L, LUA_GLOBALSINDEX);
+            return 0;
+        },
+        &job);
 }
 
 int JambleLua::dispatch(lua_State* L) {
@@ -321,11 +493,24 @@ int JambleLua::dispatch(lua_State* L) {
             const int n = lua_gettop(L);
             std::vector<flx::Dynamic> args;
             args.reserve(static_cast<std::size_t>(n));
-            for (int i = 1; i <= n; ++i) args.push_back(fromLua(L, i));
-            if (n > 5) {
+            for (int i = 1; i <= n && !failed; ++i) {
+                flx::Dynamic arg;
+                if (!fromLuaChecked(L, i, arg)) {
+                    error = std::string(name) + ": argument " + std::to_string(i) +
+                            " is too large for the game (over 100000 values or 1 MB of text)";
+                    failed = true;
+                }
+                args.push_back(std::move(arg));
+            }
+            if (failed) {
+            } else if (n > 5) {
                 error = "> 5 arguments is not supported";
                 failed = true;
+            } else if (nesting + 1 >= MAX_NESTING) {  // room left for the calls it makes
+                error = std::string(name) + ": calls between the game and scripts nested too deeply";
+                failed = true;
             } else {
+                Nested nested;
                 args.resize(static_cast<std::size_t>(it->second.argc));
                 Handler handler = it->second.handler;  // a handler may replace its own entry
                 flx::Ref<JambleLua> keep(host);
@@ -355,47 +540,48 @@ int JambleLua::dispatch(lua_State* L) {
 
 flx::Dynamic JambleLua::call(const std::string& event, const std::vector<flx::Dynamic>& args) {
     if (!lua || closed) return flx::Dynamic(Function_Continue);
+    if (nesting >= MAX_NESTING) return flx::Dynamic(Function_Continue);
+    Nested nested;
     // The play state may drop the host during the call.
     flx::Ref<JambleLua> keep(this);
     lua_State* L = active_ ? active_ : lua;
-    if (!lua_checkstack(L, static_cast<int>(args.size()) + 4)) return flx::Dynamic(Function_Continue);
-    if (callDepth_ == 0) instructions_ = 0;
+    if (callDepth_ == 0) startBudget();
     ++callDepth_;
     const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, event.c_str());
-    for (const auto& a : args) toLua(L, a);
-    const int status = lua_pcall(L, static_cast<int>(args.size()), 1, 0);
-    flx::Dynamic answer;
-    if (!resultIsAllowed(L, -1)) {
-        answer = flx::Dynamic(Function_Continue);
-    } else if (lua_type(L, -1) == LUA_TSTRING &&
-               std::string(lua_tostring(L, -1)) == "attempt to call a nil value") {
-        answer = flx::Dynamic(Function_Continue);
-    } else {
-        answer = fromLua(L, -1);
-        if (status != 0) FLX_TRACE(scriptName << ": error in " << event << ": " << answer.asString());
-    }
+    CallJob job;
+    job.event = &event;
+    job.args = &args;
+    job.answer = flx::Dynamic(Function_Continue);
+    const int status = lua_cpcall(L, callBody, &job);
+    if (status != 0) job.answer = flx::Dynamic(Function_Continue);
+    if (job.failed) FLX_TRACE(scriptLabel() << ": error in " << event << ": " << job.answer.asString());
     lua_settop(L, top);
     --callDepth_;
-    if (callDepth_ == 0 && closePending_) closeState();
-    return answer;
+    if (callDepth_ == 0) {
+        if (closePending_) closeState();
+        stopIfExhausted();
+    }
+    return job.answer;
 }
 
 void JambleLua::set(const std::string& variable, const flx::Dynamic& data) {
     if (!lua || closed) return;
     lua_State* L = active_ ? active_ : lua;
-    if (!lua_checkstack(L, 2)) return;
-    toLua(L, data);
-    lua_setfield(L, LUA_GLOBALSINDEX, variable.c_str());
+    SetJob job{&variable, &data};
+    const int top = lua_gettop(L);
+    lua_cpcall(L, setBody, &job);
+    lua_settop(L, top);
 }
 
 bool JambleLua::getBool(const std::string& variable) {
     if (!lua || closed) return false;
     lua_State* L = active_ ? active_ : lua;
-    lua_getfield(L, LUA_GLOBALSINDEX, variable.c_str());
-    flx::Dynamic v = fromLua(L, -1);
-    lua_pop(L, 1);
-    return v.asString() == "true";
+    GetJob job;
+    job.name = &variable;
+    const int top = lua_gettop(L);
+    lua_cpcall(L, getBody, &job);
+    lua_settop(L, top);
+    return job.value.asString() == "true";
 }
 
 void JambleLua::stop() {

@@ -9,6 +9,8 @@
 // script call a function that raises events on every script, itself included);
 // a host stopped while one of its calls is still running closes its state when
 // that outermost call has returned.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,10 +35,18 @@ public:
     static inline int Function_Stop = 1;
     static inline int Function_Continue = 0;
 
-    // Instructions one outermost call (or the file's top level) may run before
-    // it is ended with a Lua error, so that an endless loop cannot freeze the
-    // game. Generous: several seconds of interpreted code.
-    static inline std::int64_t instructionLimit = 2'000'000'000;
+    // What a script's calls in one frame (outside a game: one outermost call)
+    // may spend: Lua instructions and wall-clock seconds. Past either, every instruction hook
+    // raises the error again (a pcall cannot catch its way on) until the call
+    // returns; then the host is stopped. Frames go on at 60 a second.
+    static inline std::int64_t instructionLimit = 50'000'000;
+    static inline double timeLimit = 0.25;
+    // Bytes one script's Lua state may hold; past it allocations fail with
+    // Lua's out-of-memory error and the host is stopped after the call.
+    static inline std::size_t memoryLimit = std::size_t{256} << 20;
+    // Nested calls between the game and scripts (an event raising events);
+    // deeper ones are a Lua error rather than a C stack overflow.
+    static constexpr int MAX_NESTING = 200;
 
     // Shows the load-failure box (title, message); the native message box
     // unless replaced (tests watch it).
@@ -81,6 +91,9 @@ public:
     // ---- value conversions ----
     // Lua value at `index` to a game value (tables to arrays or records).
     static flx::Dynamic fromLua(lua_State* L, int index);
+    // The same, false (and null) when the value is larger than the game takes
+    // from a script: 100000 elements at any depth, or a text over 1 MB.
+    static bool fromLuaChecked(lua_State* L, int index, flx::Dynamic& out);
     // Pushes exactly one Lua value for a game value (nil for what has no form).
     static void toLua(lua_State* L, const flx::Dynamic& value);
 
@@ -100,10 +113,20 @@ private:
     void closeState();
     static int dispatch(lua_State* L);
     static JambleLua* hostOf(lua_State* L);
+    static void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
+    void startBudget();
+    const char* scriptLabel() const;  // the script's path, also while it loads
+    // Stops a host whose budget or memory ran out, once its calls returned.
+    void stopIfExhausted();
 
     std::map<std::string, Callback> callbacks_;
     int callDepth_ = 0;          // calls into this state now running
     bool closePending_ = false;  // stop() ran during a call: close after it
     std::int64_t instructions_ = 0;
-    lua_State* active_ = nullptr;  // the thread of the innermost running dispatch
+    std::chrono::steady_clock::time_point deadline_;
+    std::uint64_t budgetFrame_ = 0;  // the game frame (plus one) the budget began in; 0 for none
+    std::size_t memory_ = 0;
+    std::string loadingName_;
+    const char* exhausted_ = nullptr;  // why the script must stop ("ran too long", "ran out of memory")
+    lua_State* active_ = nullptr;      // the thread of the innermost running dispatch
 };

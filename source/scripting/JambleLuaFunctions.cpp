@@ -15,6 +15,7 @@
 #include "cutscenes/DialogueBoxTrelk.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGroup.hpp"
+#include "display/FlxText.hpp"
 #include "input/FlxMouse.hpp"
 #include "objects/BGSprite.hpp"
 #include "objects/BackgroundDancer.hpp"
@@ -59,6 +60,58 @@ Dynamic objectValue(flx::Object* o) {
     return Dynamic(o);
 }
 
+// What a script may ask of the game's drawing: texture sides (the smallest
+// limit GL drivers give), text lengths and font sizes.
+constexpr int MAX_IMAGE_SIDE = 8192;
+constexpr std::size_t MAX_TEXT_LENGTH = 10000;
+constexpr std::size_t MAX_DEBUG_TEXT = 1000;
+constexpr double MAX_FONT_SIZE = 500;
+
+// A write by a script of `name` on `target` (the object that owns it), checked
+// before it is made: an object the game holds there may not become null, and a
+// text's length and font size stay drawable. Throws, which the dispatcher turns
+// into a Lua error.
+void checkScriptWrite(const Dynamic& target, const std::string& name, const Dynamic& value) {
+    if (!target.isObject()) return;
+    const Dynamic current = flx::Registry::getField(target, name);
+    if (current.isObject() && !value.isObject())
+        throw std::runtime_error("Cannot set " + name + " to " + value.typeName() +
+                                 ": the game needs an object there");
+    if (dynamic_cast<flx::FlxText*>(target.asObject())) {
+        if (name == "text" && value.asString().size() > MAX_TEXT_LENGTH)
+            throw std::runtime_error("Text too long (over " + std::to_string(MAX_TEXT_LENGTH) +
+                                     " characters)");
+        if (name == "size") {
+            const double size = value.asFloat();
+            if (!(size >= 1 && size <= MAX_FONT_SIZE))
+                throw std::runtime_error("Font size out of range (1 to " +
+                                         std::to_string(static_cast<int>(MAX_FONT_SIZE)) + ")");
+        }
+    }
+}
+
+// Writes one step with the checks above; an object field that still reads
+// null afterwards (a value of the wrong kind) gets its object back.
+void scriptSetField(const Dynamic& target, const std::string& name, const Dynamic& value) {
+    checkScriptWrite(target, name, value);
+    const Dynamic before = target.isObject() ? flx::Registry::getField(target, name) : Dynamic();
+    flx::Registry::setField(target, name, value);
+    if (before.isObject() && flx::Registry::getField(target, name).isNull()) {
+        flx::Registry::setField(target, name, before);
+        throw std::runtime_error("Cannot set " + name +
+                                 " to a value of that kind: the game needs its object there");
+    }
+}
+
+// The same along a dotted path.
+void scriptSetProperty(const Dynamic& root, const std::string& path, const Dynamic& value) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return scriptSetField(root, path, value);
+    const Dynamic owner = flx::Registry::getProperty(root, path.substr(0, dot));
+    if (owner.isObject()) return scriptSetField(owner, path.substr(dot + 1), value);
+    flx::Registry::setProperty(root, path, value);  // inside a value (scale.x) or a record
+}
+
 // A group: a typed group of the framework (any member type).
 bool isGroup(const Dynamic& v) {
     flx::Object* o = v.asObject();
@@ -78,10 +131,10 @@ void writeAddressed(const Dynamic& container, int index, const Dynamic& key, con
     Dynamic element = flx::Registry::getIndex(container, index);
     if (element.isNull()) return;
     if (!isGroup(container) && key.isInt()) {
-        flx::Registry::setField(element, std::to_string(key.asInt()), value);
+        scriptSetField(element, std::to_string(key.asInt()), value);
         return;
     }
-    flx::Registry::setField(element, key.asString(), value);
+    scriptSetField(element, key.asString(), value);
 }
 
 // Takes a member out of whichever typed group holds it, splicing.
@@ -302,7 +355,7 @@ void JambleLua::registerFunctions() {
         return flx::Registry::getProperty(ps(), str(a[0]));
     });
     addCallback("setProperty", 2, [ps](const Args& a) {
-        if (!a[0].isNull()) flx::Registry::setProperty(ps(), str(a[0]), a[1]);
+        if (!a[0].isNull()) scriptSetProperty(ps(), str(a[0]), a[1]);
         return Dynamic();
     });
     addCallback("getPropertyFromGroup", 3, [self, ps](const Args& a) {
@@ -351,13 +404,16 @@ void JambleLua::registerFunctions() {
         return flx::Registry::getStatic(str(a[0]), str(a[1]));
     });
     addCallback("setPropertyFromClass", 3, [](const Args& a) {
-        if (!a[0].isNull() && !a[1].isNull()) flx::Registry::setStatic(str(a[0]), str(a[1]), a[2]);
+        if (!a[0].isNull() && !a[1].isNull()) flx::Registry::setStaticFromScript(str(a[0]), str(a[1]), a[2]);
         return Dynamic();
     });
     auto memberOfBase = [ps](const Dynamic& className, const std::string& name) {
         if (className.isNull()) return flx::Registry::getField(ps(), name);
         if (name.find('.') != std::string::npos) return Dynamic();  // one name, not a path
-        return flx::Registry::getStatic(str(className), name);
+        // A copy of a static's list or record: writes through the store must
+        // not reach statics the class keeps from scripts (PlayState.SONG).
+        Dynamic value = flx::Registry::getStatic(str(className), name);
+        return value.isArray() || value.isRecord() ? value.shallowCopy() : value;
     };
     addCallback("accessPropertyFirst", 3, [store, memberOfBase](const Args& a) {
         store()[str(a[0])] = memberOfBase(a[1], str(a[2]));
@@ -408,7 +464,7 @@ void JambleLua::registerFunctions() {
     addCallback("setAccessedPropertyValue", 3, [store](const Args& a) {
         auto& props = store();
         auto it = props.find(str(a[0]));
-        if (it != props.end()) flx::Registry::setField(it->second, str(a[1]), a[2]);
+        if (it != props.end()) scriptSetField(it->second, str(a[1]), a[2]);
         return Dynamic();
     });
     addCallback("getAccessedPropertyValueFromGroup", 3, [store, missingTag](const Args& a) {
@@ -683,8 +739,13 @@ void JambleLua::registerFunctions() {
     };
     addCallback("makeLuaSprite", 4, makeSprite(false));
     addCallback("luaSpriteMakeGraphic", 4, [sprite](const Args& a) {
-        if (auto spr = sprite(a[0]))
-            spr->makeGraphic(integer(a[1]), integer(a[2]), colorFromString(text(a[3])));
+        if (auto spr = sprite(a[0])) {
+            const int w = integer(a[1]), h = integer(a[2]);
+            if (w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE)
+                throw std::runtime_error("luaSpriteMakeGraphic: sides over " +
+                                         std::to_string(MAX_IMAGE_SIDE) + " pixels are not supported");
+            spr->makeGraphic(w, h, colorFromString(text(a[3])));
+        }
         return Dynamic();
     });
     addCallback("makeAnimatedLuaSprite", 4, makeSprite(true));
@@ -753,7 +814,7 @@ void JambleLua::registerFunctions() {
             missingSprite(a[0]);
             return Dynamic();
         }
-        if (!a[1].isNull()) flx::Registry::setProperty(Dynamic(spr), str(a[1]), a[2]);
+        if (!a[1].isNull()) scriptSetProperty(Dynamic(spr), str(a[1]), a[2]);
         return Dynamic();
     });
     addCallback("setLuaSpriteCamera", 2, [self, sprite, missingSprite](const Args& a) {
@@ -776,7 +837,9 @@ void JambleLua::registerFunctions() {
         try {
             path = flx::AssetPath::join("mods/data", song + "/" + str(a[0]) + ".json");
         } catch (const flx::UnsafePathError& e) {
+            // Every way out without dialogue starts the countdown, or the song waits for ever.
             self->luaTrace(e.what());
+            s->startCountdown();
             return Dynamic();
         }
         self->luaTrace("Trying to load dialogue: " + path);
@@ -791,10 +854,13 @@ void JambleLua::registerFunctions() {
             file = DialogueBoxTrelk::parseDialogue(path);
         } catch (const std::exception& e) {
             self->luaTrace(e.what());
+            s->startCountdown();
             return Dynamic();
         }
-        if (flx::Registry::getField(file, "dialogue").empty()) {
+        const Dynamic lines = file.isRecord() ? file.get("dialogue") : Dynamic();
+        if (!lines.isArray() || lines.empty()) {
             self->luaTrace("Your dialogue file is badly formatted!");
+            s->startCountdown();
             return Dynamic();
         }
         s->startDialogue(file, text(a[1]));
@@ -831,7 +897,11 @@ void JambleLua::registerFunctions() {
         return Dynamic();
     });
     addCallback("debugPrint", 1, [self](const Args& a) {
-        self->luaTrace(str(a[0]), true);
+        const std::string line = str(a[0]);
+        if (line.size() > MAX_DEBUG_TEXT)
+            throw std::runtime_error("debugPrint: text over " + std::to_string(MAX_DEBUG_TEXT) +
+                                     " characters");
+        self->luaTrace(line, true);
         return Dynamic();
     });
     addCallback("close", 1, [self](const Args& a) {

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,60 @@
 namespace {
 
 constexpr char BYTECODE_MARK = '\x1b';
+
+// Lua's pattern matcher runs in C, out of reach of the instruction budget, and
+// backtracks: each unbounded quantifier can multiply the work by the subject's
+// length. A pattern is refused when its worst case, about
+// length ^ (quantifiers + 1), passes this many steps.
+constexpr double PATTERN_STEPS = 1e10;
+constexpr std::size_t MAX_PATTERN = 512;
+constexpr int MAX_PATTERN_NESTING = 100;  // gsub callbacks that call gsub
+int patternNesting = 0;
+
+int quantifiers(const char* p, std::size_t n) {
+    int q = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] == '%') {
+            ++i;  // an escaped character
+            continue;
+        }
+        if (p[i] == '*' || p[i] == '+' || p[i] == '-') ++q;
+    }
+    return q;
+}
+
+// Wraps string.find, match, gmatch and gsub (upvalue 1: the library's own).
+int boundedPattern(lua_State* L) {
+    std::size_t n = 0, pn = 0;
+    if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &n);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const char* p = lua_tolstring(L, 2, &pn);
+        const bool plain = lua_toboolean(L, 4) && lua_type(L, 3) != LUA_TFUNCTION;
+        if (pn > MAX_PATTERN) return luaL_error(L, "pattern too long (over %d bytes)", int(MAX_PATTERN));
+        const int q = plain ? 0 : quantifiers(p, pn);
+        if (q > 0 && (q + 1) * std::log10(static_cast<double>(n) + 1) > std::log10(PATTERN_STEPS))
+            return luaL_error(L, "pattern too complex for a subject of %d bytes", static_cast<int>(n));
+    }
+    if (patternNesting >= MAX_PATTERN_NESTING) return luaL_error(L, "pattern functions nested too deeply");
+    const int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    ++patternNesting;
+    const int status = lua_pcall(L, args, LUA_MULTRET, 0);
+    --patternNesting;
+    if (status != 0) return lua_error(L);
+    return lua_gettop(L);
+}
+
+void boundPatterns(lua_State* L) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "string");
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, boundedPattern, 1);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
 
 // Loads text only: a chunk starting with the bytecode mark is refused.
 int loadText(lua_State* L, const std::string& code, const std::string& chunkName) {
@@ -108,7 +163,12 @@ int contentLoader(lua_State* L) {
         return 1;
     }
     for (const char* root : {"mods", "assets"}) {
-        std::string path = flx::AssetPath::join(root, rel);
+        std::string path;
+        try {
+            path = flx::AssetPath::join(root, rel);
+        } catch (const flx::UnsafePathError&) {
+            continue;  // a link out of the folder
+        }
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         if (LuaSandbox::loadFile(L, path) != 0) return lua_error(L);
@@ -151,12 +211,26 @@ std::optional<std::string> contentPath(const std::string& requested) {
         if (p.rfind(r, 0) != 0) continue;
         std::string rest = p.substr(r.size());
         if (!flx::AssetPath::isSafe(rest)) return std::nullopt;
-        return flx::AssetPath::join(r.substr(0, r.size() - 1), rest);
+        try {
+            return flx::AssetPath::join(r.substr(0, r.size() - 1), rest);
+        } catch (const flx::UnsafePathError&) {
+            return std::nullopt;  // a link out of the folder
+        }
     }
     return std::nullopt;
 }
 
 int loadFile(lua_State* L, const std::string& path) {
+    // A file named inside a content folder must really lie there: a link in a
+    // mod folder does not lead the loader out of it.
+    std::string lexical = std::filesystem::path(path).lexically_normal().generic_string();
+    for (const char* root : {"mods", "assets"}) {
+        const std::string prefix = std::string(root) + "/";
+        if (lexical.rfind(prefix, 0) == 0 && !flx::AssetPath::staysInside(root, path)) {
+            lua_pushfstring(L, "cannot open %s: a link leads outside %s/", path.c_str(), root);
+            return LUA_ERRFILE;
+        }
+    }
     std::string code;
     if (!readFile(path, code)) {
         lua_pushfstring(L, "cannot open %s", path.c_str());
@@ -175,6 +249,8 @@ void open(lua_State* L) {
     clearGlobal(L, "io");
     clearGlobal(L, "debug");
     clearGlobal(L, "ffi");
+    clearGlobal(L, "newproxy");  // the only way a script could make a finaliser (__gc), which runs unhooked
+    boundPatterns(L);
     keepOnly(L, "os", {"time", "clock", "date", "difftime"});
     keepOnly(L, "jit", {"version", "version_num", "os", "arch"});
 
@@ -191,6 +267,8 @@ void open(lua_State* L) {
     if (lua_istable(L, -1)) {
         lua_pushnil(L);
         lua_setfield(L, -2, "loadlib");
+        lua_pushnil(L);
+        lua_setfield(L, -2, "searchpath");  // probes any file on the machine
         lua_pushstring(L, "");
         lua_setfield(L, -2, "cpath");
         lua_pushstring(L, "");

@@ -1,9 +1,10 @@
 #pragma once
 // What a script downloaded with a chart may reach: the standard libraries
 // without the parts that open the machine. Taken away: io, os (except time,
-// clock, date, difftime), debug, ffi, jit's native parts, package.loadlib and
-// the C-module loaders. require, dofile and loadfile reach only text files
-// inside mods/ and assets/; no loader accepts precompiled bytecode.
+// clock, date, difftime), debug, ffi, jit's native parts, newproxy,
+// package.loadlib, package.searchpath and the C-module loaders; the pattern
+// functions refuse patterns whose backtracking could run for ages. require, dofile and loadfile reach only
+// text files inside mods/ and assets/; no loader accepts precompiled bytecode.
 #include <optional>
 #include <string>
 
@@ -16,7 +17,8 @@ void open(lua_State* L);
 
 // Loads a script file as a text chunk named "@path" (the caller chose the
 // path). Returns 0 with the chunk pushed, or a Lua error code with the message
-// pushed; a bytecode file is refused.
+// pushed; a bytecode file is refused, and so is a file under mods/ or assets/
+// whose real path (links resolved) lies outside that folder.
 int loadFile(lua_State* L, const std::string& path);
 
 // A path a script asked for, as a file inside mods/ or assets/, or nullopt

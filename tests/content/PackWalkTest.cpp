@@ -253,7 +253,8 @@ TEST(ContentPack, ManifestsListOnlyFilesThatExist) {
             ++count;
             if (!fs::is_regular_file(kBuild + "/" + path)) problems.push_back(path + " does not exist");
             std::string root = lib == "default" ? "assets/" : "assets/" + lib + "/";
-            bool framework = lib == "default" && path.rfind("flixel/fonts/", 0) == 0;
+            bool framework = lib == "default" &&
+                             (path.rfind("flixel/fonts/", 0) == 0 || path.rfind("flixel/flixel-ui/", 0) == 0);
             if (path.rfind(root, 0) != 0 && !framework)
                 problems.push_back(path + " lies outside the " + lib + " library");
             if (lib == "default" && path.rfind("assets/shared/", 0) == 0)

@@ -62,7 +62,8 @@ TEST(Layers, EngineModulesIncludeOnlyTheModulesTheyLinkAndNeverTheGame) {
         {"display", {"core", "platform", "render", "assets", "tween"}},
         {"input", {"core", "platform", "render", "assets", "tween", "display"}},
         {"sound", {"core", "platform", "render", "assets", "tween", "display", "save", "input"}},
-        {"app", {"core", "platform", "render", "assets", "tween", "display", "save", "input", "sound"}},
+        {"ui", {"core", "platform", "render", "assets", "tween", "display", "input", "sound"}},
+        {"app", {"core", "platform", "render", "assets", "tween", "display", "save", "input", "sound", "ui"}},
     };
     std::ostringstream wrong;
     for (const Include& inc : includesUnder("engine")) {

@@ -579,7 +579,8 @@ void writeMenuCharacter(JobContext& ctx, const std::string& id, const Look& lkIn
     JsonObject o;
     o.str("image", id)
         .num("scale", lk.pixel ? 6 * 0.8 : 0.8)
-        .set("position", "[0, 0]")
+        // The pixel sheet scales up from its corner: moved to stand where the others stand.
+        .set("position", lk.pixel ? "[-135, -175]" : "[0, 0]")
         .str("idle_anim", id + " menu idle")
         .str("confirm_anim", id + " menu confirm");
     ctx.writeText("default", "images/menucharacters/" + id + ".json", o.dump(0) + "\n");

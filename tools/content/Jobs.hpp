@@ -20,6 +20,7 @@ struct Job {
 void addFontJobs(std::vector<Job>& jobs);
 void addNoteJobs(std::vector<Job>& jobs);
 void addUiJobs(std::vector<Job>& jobs);
+void addEditorUiJobs(std::vector<Job>& jobs);
 void addSoundJobs(std::vector<Job>& jobs);
 void addCharacterJobs(std::vector<Job>& jobs, const std::string& contentDir);
 void addStageJobs(std::vector<Job>& jobs, const std::string& contentDir);

@@ -206,6 +206,7 @@ const std::vector<const char*>& rhythms(const std::string& style) {
           "x.xx..x.x.x.x..."}},
         {"stream", {"xxxxxxxxxxxxxxxx", "x.xxx.xxx.xxx.xx", "xxxx.xxxxxxx.xxx", "xx.xxx.xxx.xxxx."}},
         {"holds", {"x...............", "x.......x.......", "x...........x..."}},
+        {"taps", {"x...............", "x...............", "x.......x......."}},
         {"chip", {"x.x.x.x.x.x.xx.x", "x.xxx.x.x.xxx.x.", "x..x..x.x.x.x..."}},
     };
     auto it = r.find(style);
@@ -286,6 +287,8 @@ Expanded expand(const Score& s) {
             int len = next - k;
             if (p.lead == "melody" || p.lead == "chip") len = std::min(len, 4);
             if (p.lead == "stream") len = 1;
+            // An opening to learn on: short taps only, no holds.
+            if (p.lead == "taps") len = std::min(len, 2);
             if (oi > 0 || phraseBar != b.indexInPart) {
                 // Move by a step or a third; land on chord tones on the beat.
                 int move = rng.range(-2, 2);
@@ -309,7 +312,7 @@ Expanded expand(const Score& s) {
             n.lane = ((idx % 4) + 4) % 4;
             n.player = b.player;
             n.minDifficulty = (k % 4 == 0) ? 0 : (k % 2 == 0 ? 1 : 2);
-            if (p.lead == "holds" || p.lead == "sparse") n.minDifficulty = 0;
+            if (p.lead == "holds" || p.lead == "sparse" || p.lead == "taps") n.minDifficulty = 0;
             if (p.has("altnote") && !b.player) n.type = "Alt Animation";
             if (p.has("gold") && !b.player && oi + 1 == onsets.size()) n.type = "Gold Note";
             ex.lead.push_back(n);

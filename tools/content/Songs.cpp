@@ -129,6 +129,18 @@ Rendered render(const Score& s, const Expanded& ex, bool tail) {
         out.inst.fadeOut(1.2);
         out.voices.fadeOut(1.2);
     }
+    // The game plays both tracks at once: their sum keeps 3 dB of headroom,
+    // which leaves room for the encoder's overshoot.
+    double peak = 0;
+    for (size_t i = 0; i < std::max(out.inst.l.size(), out.voices.l.size()); ++i) {
+        auto at = [i](const std::vector<float>& v) { return i < v.size() ? double(v[i]) : 0.0; };
+        peak = std::max(
+            {peak, std::abs(at(out.inst.l) + at(out.voices.l)), std::abs(at(out.inst.r) + at(out.voices.r))});
+    }
+    const double gain = peak > 0.708 ? 0.708 / peak : 1.0;
+    for (Stereo* t : {&out.inst, &out.voices})
+        for (auto* ch : {&t->l, &t->r})
+            for (float& v : *ch) v = static_cast<float>(v * gain);
     return out;
 }
 

@@ -86,19 +86,37 @@ void countdownAndRatings(JobContext& ctx) {
 // (menus); plain ones are dark (typed dialogue).
 Canvas glyph(const std::string& ch, bool bold, int frame) {
     if (bold) {
-        Canvas g = renderText(ch, 74, true);
+        // Sized so that the longest menu line the game writes fits the screen.
+        Canvas g = renderText(ch, 54, true);
         Rgba top = frame == 0 ? parseColor("#ffffff") : parseColor("#f4f0ff");
-        return styleText(g, top, parseColor("#c8d4ff"), black(), 5);
+        return styleText(g, top, parseColor("#c8d4ff"), black(), 4);
     }
     Canvas g = renderText(ch, 58, false);
     Rgba ink = frame == 0 ? parseColor("#141018") : parseColor("#241a30");
     return styleText(g, ink, ink, {0, 0, 0, 0}, 0);
 }
 
+// The font draws a glyph at its place on the line; the letter code then moves
+// some glyphs by a fixed amount (bold '-' down 20, bold and plain '\'' up 20,
+// plain '-' up 16), so those are drawn moved the other way to land on the line.
+int glyphLift(char c, bool bold) {
+    if (c == '-') return bold ? 20 : -16;
+    if (c == '\'') return -20;
+    return 0;
+}
+
+Canvas lifted(const Canvas& g, int lift) {
+    if (lift == 0) return g;
+    Canvas out(g.width(), g.height());
+    out.draw(g, 0, -lift);
+    return out;
+}
+
 void alphabet(JobContext& ctx) {
     Atlas a;
     auto add = [&](const std::string& prefix, const std::string& ch, bool bold) {
-        a.addAnim(prefix, {glyph(ch, bold, 0), glyph(ch, bold, 1)});
+        const int lift = glyphLift(ch[0], bold);
+        a.addAnim(prefix, {lifted(glyph(ch, bold, 0), lift), lifted(glyph(ch, bold, 1), lift)});
     };
     for (char c = 'A'; c <= 'Z'; ++c) add(std::string(1, c) + " bold", std::string(1, c), true);
     for (char c = 'a'; c <= 'z'; ++c) add(std::string(1, c) + " lowercase", std::string(1, c), false);
@@ -223,16 +241,19 @@ void menus(JobContext& ctx) {
     // Title screen: the dancing title art, the ENTER prompt, the logo and the flashing-lights warning.
     Atlas title;
     std::vector<Canvas> dance;
+    // The title screen draws this at x -255 scaled by 0.75 about its centre: a
+    // 1790 x 720 frame then spans the 1280 x 720 screen, its art above the prompt.
+    const int tw = 1790, th = 720;
     for (int i = 0; i < 14; ++i) {
-        Canvas c(1100, 700);
+        Canvas c(tw, th);
         double u = std::sin(kPi * i / 14);
         for (int k = 0; k < 4; ++k) {
-            double y = 420 - 40 * u * (k % 2 ? 1 : -1) * 0.5;
-            drawArrow(c, 220 + k * 220, y, 170 + 20 * u, laneRotation(k), laneColour(k),
-                      parseColor("#1b1030"), 8);
+            double y = 430 - 40 * u * (k % 2 ? 1 : -1) * 0.5;
+            drawArrow(c, tw / 2 + (k - 1.5) * 290, y, 200 + 20 * u, laneRotation(k), laneColour(k),
+                      parseColor("#1b1030"), 9);
         }
-        Canvas word = menuWord("QUORVEL", 170, parseColor("#ffffff"), parseColor("#ffd0f0"));
-        c.draw(word, (1100 - word.width()) / 2, 40 + static_cast<int>(12 * u));
+        Canvas word = menuWord("QUORVEL", 200, parseColor("#ffffff"), parseColor("#ffd0f0"));
+        c.draw(word, (tw - word.width()) / 2, 40 + static_cast<int>(12 * u));
         dance.push_back(c);
     }
     title.addAnim("TITLE SCREEN", dance);
@@ -246,6 +267,13 @@ void menus(JobContext& ctx) {
     for (int i = 0; i < 2; ++i)
         pressed.push_back(menuWord("Press Enter to Begin", 64,
                                    i ? parseColor("#ffffff") : parseColor("#fff07a"), parseColor("#ffffff")));
+    // Placed at x 100: a 1080-wide frame centres the words on the screen.
+    for (auto* frames : {&idle, &pressed})
+        for (Canvas& f : *frames) {
+            Canvas wide(1080, f.height());
+            wide.draw(f, (1080 - f.width()) / 2, 0);
+            f = wide;
+        }
     enter.addAnim("Press Enter to Begin", idle);
     enter.addAnim("ENTER PRESSED", pressed);
     enter.write(ctx, "default", "images/titleEnter");
@@ -255,7 +283,7 @@ void menus(JobContext& ctx) {
         Canvas w(1400, 600);
         Canvas a =
             menuWord("Hey! This game has flashing lights.", 64, parseColor("#ffffff"), parseColor("#ffe0a0"));
-        Canvas b = menuWord("Press ENTER to turn them off, or ESCAPE to keep them.", 44,
+        Canvas b = menuWord("Press ENTER to keep them on, or ESCAPE to turn them off.", 44,
                             parseColor("#ffffff"), parseColor("#d0d0ff"));
         w.draw(a, (1400 - a.width()) / 2, 170);
         w.draw(b, (1400 - b.width()) / 2, 320);
@@ -285,24 +313,40 @@ void menus(JobContext& ctx) {
                                       {"week1", "QUORVEL FIELD"},
                                       {"week2", "VESK HALL"},
                                       {"week3", "LANNET SCHOOL"}};
-    for (const auto& w : weeks)
-        ctx.writePng("default", std::string("images/storymenu/") + w[0] + ".png",
-                     menuWord(w[1], 64, parseColor("#ffffff"), parseColor("#a0e0ff")));
+    // Every title has one frame size, centred by the menu: the lock covers the
+    // blank margin on the left and the difficulty arrows (placed beside the first
+    // title, 450 wide) stay clear of every title and on the screen.
+    const int lockMargin = 60, textRoom = 280, titleHeight = 80;
+    for (const auto& w : weeks) {
+        double px = 56;
+        Canvas word = menuWord(w[1], px, parseColor("#ffffff"), parseColor("#a0e0ff"));
+        if (word.width() > textRoom) {
+            px = px * textRoom / word.width();
+            word = menuWord(w[1], px, parseColor("#ffffff"), parseColor("#a0e0ff"));
+        }
+        Canvas title(lockMargin + textRoom, titleHeight);
+        title.draw(word, lockMargin + (textRoom - word.width()) / 2, (titleHeight - word.height()) / 2);
+        ctx.writePng("default", std::string("images/storymenu/") + w[0] + ".png", title);
+    }
     {
-        Canvas lock(100, 120);
-        lock.stroke({{25, 60}, {25, 35}, {50, 12}, {75, 35}, {75, 60}}, 14, parseColor("#3a3a48"));
-        lock.outlined(roundRectPoints(10, 55, 80, 60, 12), solid(parseColor("#ffc933")),
-                      parseColor("#3a2a00"), 4);
-        lock.ellipse({50, 82}, 9, 9, parseColor("#3a2a00"));
+        Canvas lock(lockMargin - 10, titleHeight);
+        lock.stroke({{12, 40}, {12, 27}, {25, 15}, {38, 27}, {38, 40}}, 8, parseColor("#3a3a48"));
+        lock.outlined(roundRectPoints(2, 36, 46, 34, 7), solid(parseColor("#ffc933")), parseColor("#3a2a00"),
+                      3);
+        lock.ellipse({25, 53}, 5, 5, parseColor("#3a2a00"));
         ctx.writePng("default", "images/storymenu/week2crossed.png", lock);
     }
     static const char* diffs[4][3] = {{"easy", "EASY", "#7aff9a"},
                                       {"normal", "NORMAL", "#ffe07a"},
                                       {"hard", "HARD", "#ff6a7a"},
                                       {"hell", "HELL", "#c04aff"}};
-    for (const auto& d : diffs)
-        ctx.writePng("default", std::string("images/menudifficulties/") + d[0] + ".png",
-                     menuWord(d[1], 80, parseColor("#ffffff"), parseColor(d[2])));
+    // The menu centres a difficulty in 308 pixels between its arrows.
+    for (const auto& d : diffs) {
+        Canvas word = menuWord(d[1], 64, parseColor("#ffffff"), parseColor(d[2]));
+        if (word.width() > 290)
+            word = menuWord(d[1], 64.0 * 290 / word.width(), parseColor("#ffffff"), parseColor(d[2]));
+        ctx.writePng("default", std::string("images/menudifficulties/") + d[0] + ".png", word);
+    }
     {
         Canvas bg(1280, 400);
         bg.rect(0, 0, 1280, 400, linear({0, 0}, parseColor("#f9cf51"), {0, 400}, parseColor("#f0a030")));

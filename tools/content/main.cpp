@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         addFontJobs(jobs);
         addNoteJobs(jobs);
         addUiJobs(jobs);
+        addEditorUiJobs(jobs);
         addSoundJobs(jobs);
         addCharacterJobs(jobs, src);
         addStageJobs(jobs, src);

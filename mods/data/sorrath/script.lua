@@ -1,6 +1,6 @@
 -- The example mod's song script: a note on screen, and the player cheering
 -- every eight beats.
-function onCreatePost()
+function onSongStart()
 	debugPrint('Example mod: Glow Notes and Zoom Bumps on this song')
 end
 

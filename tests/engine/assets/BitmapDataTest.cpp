@@ -164,3 +164,25 @@ TEST(BitmapData, UndecodableInputGivesNull) {
     EXPECT_FALSE(BitmapData::fromRgba(2, 2, std::vector<std::uint8_t>(15)));
     EXPECT_TRUE(BitmapData::fromRgba(2, 2, std::vector<std::uint8_t>(16)));
 }
+
+// A header is all it takes to claim gigabytes: such images are refused before decoding.
+TEST(BitmapData, ImagesBeyondTheTextureLimitAreRefused) {
+    auto header = [](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                         0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+        for (std::uint32_t v : {w, h})
+            for (int s = 24; s >= 0; s -= 8) png.push_back(std::uint8_t(v >> s));
+        for (std::uint8_t b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) png.push_back(b);  // RGBA, then the CRC
+        return png;
+    };
+    for (auto [w, h] : {std::pair{16384u, 16384u}, std::pair{BitmapData::MAX_SIZE + 1u, 1u},
+                        std::pair{1u, BitmapData::MAX_SIZE + 1u}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        EXPECT_FALSE(BitmapData::fromPngBytes(header(w, h)));
+    }
+    // At the limit an image still loads.
+    auto wide = BitmapData::create(BitmapData::MAX_SIZE, 1, 0xFF00FF00);
+    auto back = BitmapData::fromPngBytes(wide->encodePng());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, BitmapData::MAX_SIZE);
+}

@@ -229,6 +229,35 @@ TEST(Json, MalformedInputNamesFileLineAndColumn) {
     }
 }
 
+// Bad UTF-8 and lone surrogates, raw or escaped, are refused alike, with the byte.
+TEST(Json, EncodingIsCheckedOnceAndNamesTheByte) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[\"\xff\"]", "Invalid encoding in string. (byte 2)"},
+        {"[\"a\xc3\"]", "Invalid encoding in string. (byte 3)"},
+        {"[\"\xed\xa0\x80\"]", "Invalid encoding in string. (byte 2)"},  // a surrogate written raw
+        {"[\"\\ud800\"]", "The surrogate pair in string is invalid. (byte 2)"},
+        {"{\"a\": \"b\xf1", "Invalid encoding in string. (byte 8)"},  // a lead byte last: found by fuzzing
+        {"[\"\\udc00\"]", "The surrogate pair in string is invalid. (byte 9)"},
+        {"{\"\\udfff\": 1}", "The surrogate pair in string is invalid. (byte 9)"},
+        {"\xef\xbb\xbf[\"\xff\"]", "Invalid encoding in string. (byte 5)"},  // counted in the file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            Json::parse(c.text, "mods/weeks/w.json");
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.reason(), c.reason);
+        }
+    }
+    EXPECT_EQ(Json::parse("[\"\\ud83d\\ude00\"]").at(0).str(), "\xf0\x9f\x98\x80");
+    EXPECT_EQ(Json::parse("[\"\xed\x9f\xbf\"]").at(0).str(), "\xed\x9f\xbf");  // U+D7FF
+}
+
 TEST(Json, EmbeddedNulIsAnErrorNotATruncation) {
     std::string text = std::string("{\"a\": 1}") + '\0' + "garbage";
     try {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "DisplayTestUtil.hpp"
 #include "FakeRenderer.hpp"
 #include "core/FlxG.hpp"
+#include "display/FlxAtlasFrames.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGroup.hpp"
 #include "display/FlxSprite.hpp"
@@ -275,6 +277,31 @@ TEST_F(Drawing, NothingIsDrawnWithoutARenderer) {
     s.draw();
     EXPECT_TRUE(cameras.main()->queued().empty());
     cameras.drawEnd();
+}
+
+}  // namespace
+}  // namespace flx
+
+namespace flx {
+namespace {
+
+// Atlas files and scripts give any number: sizes stay in int range, never UB.
+TEST(Sprite, AbsurdFrameAndGraphicSizesStayInRange) {
+    const char* xml = R"(<TextureAtlas imagePath="sheet.png">
+  <SubTexture name="huge0000" x="0" y="0" width="10" height="10" frameX="0" frameY="0" frameWidth="1e308" frameHeight="nan"/>
+</TextureAtlas>)";
+    auto s = make<FlxSprite>();
+    s->frames = FlxAtlasFrames::parseSparrow(test::sheetGraphic(), xml);
+    EXPECT_GE(s->frameWidth, 0);
+    EXPECT_LE(s->frameWidth, 1000000000);
+    EXPECT_EQ(s->frameHeight, 0);
+
+    auto t = make<FlxSprite>();
+    t->makeGraphic(10, 10);
+    for (double size : {1e308, -1e308, std::nan("")}) {
+        t->setGraphicSize(size, 0);
+        EXPECT_TRUE(std::isfinite(t->scale.x)) << size;
+    }
 }
 
 }  // namespace

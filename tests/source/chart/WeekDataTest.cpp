@@ -68,14 +68,13 @@ TEST_F(WeekDataTest, NoOrderFileAndNoFoldersGiveAnEmptyRegistry) {
     EXPECT_TRUE(WeekData::weeksLoaded.empty());
 }
 
-TEST_F(WeekDataTest, MalformedWeekFileRaisesTheParsersError) {
+// A broken mod week must not end the game: it is skipped, the others still list.
+TEST_F(WeekDataTest, MalformedWeekFileIsSkippedAndTheOthersStillList) {
     write("mods/weeks/bad.json", "{\"storyName\": }");
-    try {
-        WeekData::reloadWeekFiles(true);
-        FAIL() << "no error";
-    } catch (const flx::JsonError& e) {
-        EXPECT_EQ(e.source(), "mods/weeks/bad.json");
-    }
+    week("mods/weeks/good.json", "good");
+    ASSERT_NO_THROW(WeekData::reloadWeekFiles(true));
+    EXPECT_EQ(WeekData::weeksList, std::vector<std::string>{"good"});
+    EXPECT_TRUE(WeekData::getWeekFile("mods/weeks/bad.json").isNull());
 }
 
 TEST_F(WeekDataTest, UnsafeNamesInTheOrderFileAreSkipped) {

@@ -126,6 +126,27 @@ TEST_F(PathsTest, BrokenModSoundIsNotCached) {
     EXPECT_TRUE(Paths::customSoundsLoaded.empty());
 }
 
+// Names typed one key at a time in the editors pass through ".." and "/"
+// on their way: the lookups answer "no file" for them and never throw.
+TEST_F(PathsTest, HalfTypedNamesFindNoFileAndNeverThrow) {
+    write("mods/images/a.png", png());
+    for (const char* key : {".", "..", "../", "/", "/a", "a/", "a//b", "../a", "a\\b"}) {
+        SCOPED_TRACE(key);
+        std::string mods, images;
+        bool exists = true;
+        ASSERT_NO_THROW(mods = Paths::mods(key));
+        ASSERT_NO_THROW(images = Paths::modsImages(key));
+        ASSERT_NO_THROW(exists = Paths::fileExists(key, AssetType::IMAGE));
+        if (std::string(key) != ".") {
+            EXPECT_FALSE(exists);
+            EXPECT_FALSE(flx::FileSystem::exists(mods)) << mods;
+            EXPECT_FALSE(flx::FileSystem::exists(images)) << images;
+        }
+    }
+    EXPECT_EQ(Paths::modsImages("a"), "mods/images/a.png");
+    EXPECT_TRUE(Paths::fileExists("images/a.png", AssetType::IMAGE));
+}
+
 TEST_F(PathsTest, KeysThatLeaveTheTreesAreRefused) {
     for (const char* key : {"../secret", "/etc/passwd", "a\\b", "images/../../x"}) {
         EXPECT_THROW(Paths::image(key), flx::UnsafePathError) << key;

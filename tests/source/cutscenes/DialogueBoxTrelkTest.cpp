@@ -368,3 +368,25 @@ TEST_F(DialogueBoxTrelkTest, ParseDialogueReadsTheFileOrNamesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each character is a sprite: a line of one huge word is cut, with a trace.
+TEST_F(DialogueBoxTrelkTest, AHugeLineIsCutToWhatTheBoxCanHold) {
+    const std::string word(100000, 'a');
+    auto box = open(dialogue({line("left", R"(,"text":")" + word + "\"")}));
+    ASSERT_TRUE(box->daText);
+    EXPECT_EQ(box->textToType, std::string(500, 'a'));
+    bool traced = false;
+    for (const auto& l : dialoguetest::traces())
+        traced |= l.find("longer than 500 characters") != std::string::npos;
+    EXPECT_TRUE(traced);
+
+    // Characters, not bytes: a cut never splits one.
+    std::string wide;
+    for (int i = 0; i < 600; ++i) wide += "\xc3\xa9";
+    auto second = open(dialogue({line("left", R"(,"text":")" + wide + "\"")}));
+    EXPECT_EQ(second->textToType, wide.substr(0, 1000));
+}
+
+}  // namespace

@@ -176,8 +176,24 @@ TEST_F(DialogueCharacterTest, BrokenOrMissingFilesAreErrorsNamingTheFile) {
         EXPECT_NE(std::string(e.what()).find("assets/images/dialogue/bf.json"), std::string::npos)
             << e.what();
     }
+}
 
-    EXPECT_THROW(flx::make<DialogueCharacter>(0, 0, std::string("../../secret")), flx::UnsafePathError);
+// The portrait editor reloads on every key of a typed name.
+TEST_F(DialogueCharacterTest, AHalfTypedNameShowsTheDefaultWithATrace) {
+    auto ch = flx::make<DialogueCharacter>(0, 0);
+    const std::pair<const char*, bool> cases[] = {
+        // name, refused by the path rules (rather than simply not found)
+        {".", false}, {"..", false},         {"../", true},  {"../../secret", true},
+        {"/", true},  {"/etc/passwd", true}, {"bf/", false}, {"a\\b", true},
+    };
+    for (const auto& [name, refused] : cases) {
+        SCOPED_TRACE(name);
+        traces().clear();
+        ASSERT_NO_THROW(ch->reloadCharacterJson(name));
+        EXPECT_EQ(ch->jsonFile.get("image"), flx::Dynamic("faces")) << "the default portrait";
+        EXPECT_EQ(traces().size(), refused ? 1u : 0u);
+    }
+    EXPECT_NO_THROW(flx::make<DialogueCharacter>(0, 0, std::string("../../secret")));
 }
 
 TEST_F(DialogueCharacterTest, AMissingImageGivesNoFrames) {

@@ -110,3 +110,21 @@ TEST_F(MenuCharacterTest, BrokenOrMissingFilesRaiseErrorsNamingTheFile) {
 }
 
 }  // namespace
+
+// The menu-character editor changes the character on every key of a typed
+// name, and of a typed image name in the file.
+namespace {
+TEST_F(MenuCharacterTest, HalfTypedNamesShowTheDefaultAndNeverThrow) {
+    writeCharacter("mods", "odd", R"({"image": "../x", "idle_anim": "X idle", "confirm_anim": "X yay"})");
+    auto c = flx::make<MenuCharacter>(0, std::string("bf"));
+    for (const char* name : {".", "..", "../", "../bf", "/", "/bf", "bf/", "a\\b", "odd"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_THROW(c->changeCharacter(std::string(name)));
+        EXPECT_EQ(c->character, std::optional<std::string>(name));
+        EXPECT_TRUE(c->visible);
+    }
+    EXPECT_EQ(c->offset.x, 0) << "the odd file's own values, with no image";
+    c->changeCharacter(std::string("/bf"));
+    EXPECT_EQ(c->offset.x, 5) << "the default file";
+}
+}  // namespace

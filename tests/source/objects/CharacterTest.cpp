@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -174,6 +176,17 @@ TEST_F(CharacterTest, ScaleSizesTheSpriteByWholePixels) {
         EXPECT_DOUBLE_EQ(ch->jsonScale, c.jsonScale);
         EXPECT_DOUBLE_EQ(ch->width, c.width);
         EXPECT_DOUBLE_EQ(ch->scale.x, c.width / 301);
+    }
+}
+
+// A scale no int can hold (UB once converted) sizes the sprite within range.
+TEST_F(CharacterTest, AbsurdScalesStayInRange) {
+    for (const char* scale : {"1e308", "-1e308", "1e-320"}) {
+        SCOPED_TRACE(scale);
+        write("mods/characters/absurd.json", std::string(R"({"scale":)") + scale + R"(,"image":"chars/bf"})");
+        auto ch = make<Character>(0, 0, "absurd");
+        EXPECT_TRUE(std::isfinite(ch->scale.x));
+        EXPECT_TRUE(std::isfinite(ch->width));
     }
 }
 

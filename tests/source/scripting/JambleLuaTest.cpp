@@ -488,7 +488,7 @@ TEST_F(JambleLuaTest, SandboxRefusesBytecodeAndFilesOutsideTheContentTrees) {
     fs::remove_all(modDir);
 }
 
-TEST_F(JambleLuaTest, EndlessLoopsAreEndedAsErrors) {
+TEST_F(JambleLuaTest, EndlessLoopsAreEndedAndTheScriptStopped) {
     JambleLua::instructionLimit = 5'000'000;
     auto lua = load(
         "calls = 0\n"
@@ -497,10 +497,16 @@ TEST_F(JambleLuaTest, EndlessLoopsAreEndedAsErrors) {
     Dynamic answer = lua->call("spin", {});
     ASSERT_TRUE(answer.isString());
     EXPECT_NE(answer.str().find("ran too long"), std::string::npos);
-    EXPECT_EQ(lua->call("fine", {}), Dynamic(1));
-    // The budget is per call: the next one starts fresh.
-    EXPECT_TRUE(lua->call("spin", {}).isString());
-    EXPECT_EQ(lua->call("fine", {}), Dynamic(2));
+    // A runaway script is stopped with a message naming it; it gets no more calls.
+    EXPECT_TRUE(lua->closed);
+    EXPECT_TRUE(tracedContains(lua->scriptName + " ran too long and was stopped"));
+    EXPECT_EQ(lua->call("fine", {}), Dynamic(JambleLua::Function_Continue));
+
+    // Catching the error does not buy more time.
+    auto catcher = load("function spin() while true do pcall(function() while true do end end) end end\n",
+                        "catcher.lua");
+    EXPECT_TRUE(catcher->call("spin", {}).isString());
+    EXPECT_TRUE(catcher->closed);
 
     alerts.clear();
     auto top = load("while true do end\n", "top.lua");

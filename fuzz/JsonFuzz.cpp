@@ -1,0 +1,25 @@
+// The JSON reader on any bytes: an error is fine, a crash or a hang is not,
+// and what it reads writes back to text it reads again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/Json.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    flx::Dynamic value;
+    try {
+        value = flx::Json::parse(text, "fuzz.json");
+    } catch (const flx::JsonError&) {
+        return 0;
+    }
+    try {
+        flx::Json::parse(flx::Json::stringify(value), "fuzz-written.json");
+        flx::Json::parse(flx::Json::stringifyPretty(value), "fuzz-pretty.json");
+    } catch (const flx::JsonError&) {
+        std::abort();  // the writer made text its own reader refuses
+    }
+    return 0;
+}

@@ -1,0 +1,4 @@
+-- Runs away on its first frame.
+function onUpdate()
+  while true do end
+end
