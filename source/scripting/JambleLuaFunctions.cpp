@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "assets/AssetPath.hpp"
+#include "assets/BitmapData.hpp"
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
 #include "core/FlxG.hpp"
@@ -60,9 +61,9 @@ Dynamic objectValue(flx::Object* o) {
     return Dynamic(o);
 }
 
-// What a script may ask of the game's drawing: texture sides (the smallest
-// limit GL drivers give), text lengths and font sizes.
-constexpr int MAX_IMAGE_SIDE = 8192;
+// What a script may ask of the game's drawing: image sides (the limit every
+// picture has), text lengths and font sizes.
+constexpr int MAX_IMAGE_SIDE = flx::BitmapData::MAX_SIZE;
 constexpr std::size_t MAX_TEXT_LENGTH = 10000;
 constexpr std::size_t MAX_DEBUG_TEXT = 1000;
 constexpr double MAX_FONT_SIZE = 500;

@@ -15,14 +15,7 @@ if [ -z "${E2E_INNER:-}" ]; then
   E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$game" "$closer" "$out"
 fi
 
-pid=
-fail() {
-  echo "FAIL: $*"
-  echo "--- game output:"
-  cat "$out/game.log"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
+source "$(dirname "$0")/driver.sh"
 
 # The game reads mods/ beside its binary: a copy of it in a folder of its own,
 # with the packaged content linked in, keeps the mod away from other runs.
@@ -54,31 +47,14 @@ EOF
 printf 'OggS but nothing a decoder can use' >"$mods/songs/broken-tempo/Inst.ogg"
 head -c 4096 /dev/urandom >"$mods/songs/broken-tempo/Voices.ogg"
 
-# A save of our own: free play listed, the flashing-lights warning answered.
-export XDG_DATA_HOME="$out/home"
-rm -rf "$XDG_DATA_HOME"
-mkdir -p "$XDG_DATA_HOME/harlowpine77"
-printf '{"veskWeekDone": true, "flashing": true}\n' >"$XDG_DATA_HOME/harlowpine77/jamble.json"
+save_with_free_play
 export SDL_AUDIODRIVER=dummy
 
 cd "$run"
-"$run/$(basename "$game")" >"$out/game.log" 2>&1 &
-pid=$!
+game="$run/$(basename "$game")"  # the copy, which reads the mod beside it
+: >"$out/game.log"
+start
 
-wid=
-for _ in $(seq 1 300); do
-  wid=$(xdotool search --name "^quorvel hello$" 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || { pid=; fail "the game ended before its window appeared"; }
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled \"quorvel hello\""
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-
-key() {
-  xdotool key --clearmodifiers "$1" || fail "could not press $1"
-  sleep 0.3
-}
 alive() {
   sleep "$2"
   kill -0 "$pid" 2>/dev/null || { wait "$pid"; echo "exit code $?"; pid=; fail "the game died $1"; }
@@ -112,15 +88,6 @@ expect "is no tempo; playing at 100 BPM"
 expect "holds past the song's end cut"
 expect "mods/songs/broken-tempo/Inst.ogg"
 
-"$closer" "$wid" || fail "could not ask the window to close"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end when its window was closed"
-wait "$pid"
-rc=$?
-pid=
-[ "$rc" -eq 0 ] || fail "exit code $rc after closing the window"
+stop
 rm -rf "$run"
 echo "ok: broken mod files reported, free play and the song reached, exit code 0"

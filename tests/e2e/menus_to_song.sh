@@ -15,48 +15,14 @@ if [ -z "${E2E_INNER:-}" ]; then
   E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" "$game" "$closer" "$out"
 fi
 
-pid=
-fail() {
-  echo "FAIL: $*"
-  echo "--- game output:"
-  cat "$out/game.log"
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
+source "$(dirname "$0")/driver.sh"
 
-# A save of our own: free play listed, the flashing-lights warning answered.
-export XDG_DATA_HOME="$out/home"
-rm -rf "$XDG_DATA_HOME"
-mkdir -p "$XDG_DATA_HOME/harlowpine77"
-printf '{"veskWeekDone": true, "flashing": true}\n' >"$XDG_DATA_HOME/harlowpine77/jamble.json"
+save_with_free_play
 export SDL_AUDIODRIVER=dummy
 
 cd "$(dirname "$game")"  # where the game finds its assets
-"$game" >"$out/game.log" 2>&1 &
-pid=$!
-
-wid=
-for _ in $(seq 1 300); do
-  wid=$(xdotool search --name "^quorvel hello$" 2>/dev/null | head -1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || { pid=; fail "the game ended before its window appeared"; }
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window titled \"quorvel hello\""
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-
-key() {
-  xdotool key --clearmodifiers "$1" || fail "could not press $1"
-  sleep 0.3
-}
-shot() {
-  sleep "$2"
-  kill -0 "$pid" 2>/dev/null || { pid=; fail "the game died before the $1 screenshot"; }
-  import -window root "$out/$1.png" || fail "no $1 screenshot"
-  local colours
-  colours=$(identify -format "%k" "$out/$1.png")
-  [ "${colours:-0}" -ge 3 ] || fail "the $1 screen is blank ($colours colours)"
-}
+: >"$out/game.log"
+start
 
 sleep 3       # start-up, then the prologue
 if [ -f "assets/videos/Week 1 Prologue GAME.mp4" ]; then
@@ -83,14 +49,5 @@ for ((i = 0; i < 4; i++)); do
   done
 done
 
-"$closer" "$wid" || fail "could not ask the window to close"
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end when its window was closed"
-wait "$pid"
-rc=$?
-pid=
-[ "$rc" -eq 0 ] || fail "exit code $rc after closing the window"
+stop
 echo "ok: title, main menu, free play and a song, exit code 0"

@@ -1,0 +1,71 @@
+# The steps every end-to-end script takes with the real game, sourced after
+# it has set game, closer and out and entered the virtual X server: start the
+# binary and find its window, press keys, take screenshots, close the window
+# and check the exit code. Any fault ends the script with the game's output.
+pid=
+fail() {
+  echo "FAIL: $*"
+  echo "--- game output:"
+  cat "$out/game.log"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+
+# A save of our own: free play listed, the flashing-lights warning answered.
+save_with_free_play() {
+  export XDG_DATA_HOME="$out/home"
+  rm -rf "$XDG_DATA_HOME"
+  mkdir -p "$XDG_DATA_HOME/harlowpine77"
+  printf '{"veskWeekDone": true, "flashing": true}\n' >"$XDG_DATA_HOME/harlowpine77/jamble.json"
+}
+start() {
+  "$game" >>"$out/game.log" 2>&1 &
+  pid=$!
+  wid=
+  for _ in $(seq 1 300); do
+    wid=$(xdotool search --name "^quorvel hello$" 2>/dev/null | head -1)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || { pid=; fail "the game ended before its window appeared"; }
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no window titled \"quorvel hello\""
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+stop() {
+  "$closer" "$wid" || fail "could not ask the window to close"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the game did not end when its window was closed"
+  wait "$pid"
+  local rc=$?
+  pid=
+  [ "$rc" -eq 0 ] || fail "exit code $rc after closing the window"
+}
+key() {
+  xdotool key --clearmodifiers "$1" || fail "could not press $1"
+  sleep "${2:-0.3}"
+}
+shot() {
+  sleep "$2"
+  kill -0 "$pid" 2>/dev/null || { pid=; fail "the game died before the $1 screenshot"; }
+  import -window root "$out/$1.png" || fail "no $1 screenshot"
+  local colours
+  colours=$(identify -format "%k" "$out/$1.png")
+  [ "${colours:-0}" -ge 3 ] || fail "the $1 screen is blank ($colours colours)"
+}
+differ() {
+  local diff
+  diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 >/dev/null)
+  [ "${diff%%.*}" -gt 1000 ] 2>/dev/null || fail "$3 ($diff pixels differ between $1 and $2)"
+}
+past_prologue() {
+  sleep 3
+  if [ -f "assets/videos/Week 1 Prologue GAME.mp4" ]; then
+    key Return  # skips the prologue video
+    sleep 2
+  fi
+}
+
