@@ -1,15 +1,20 @@
-// The chart model at song size: Song::loadFromJson on a 3 MB chart file, and
-// building 5,000 notes with their hold pieces from it the way the play state
-// does (one head per chart entry, one piece per step of its length, plus the
-// tail). Everything is read from a data folder written here, under the build
-// folder; the note skin is a small generated atlas with the real frame names.
+// The chart model at song size: Song::loadFromJson on a 3 MB chart file next
+// to a bare rapidjson DOM parse of the same text (and their ratio), and
+// building 5,000 notes with their hold pieces from it the way the play state's
+// generateSong does (one head per chart entry with its note type, one piece
+// per step of its length, plus the tail), inside a song's lookups. Everything
+// is read from a data folder written here, under the build folder; the note
+// skins are small generated atlases with the real frame names.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,8 +89,8 @@ std::string chartText(std::size_t targetBytes) {
     return out;
 }
 
-// The note skin: one 17 x 17 frame per animation prefix the notes look for.
-void writeNoteSkin(const fs::path& root) {
+// A note skin: one 17 x 17 frame per animation prefix the notes look for.
+void writeNoteSkin(const fs::path& root, const std::string& name = "NOTE_assets") {
     const std::vector<std::string> names = {"purple0000",
                                             "blue0000",
                                             "green0000",
@@ -99,7 +104,7 @@ void writeNoteSkin(const fs::path& root) {
                                             "green hold end0000",
                                             "red hold end0000"};
     std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>)"
-                      "\n<TextureAtlas imagePath=\"NOTE_assets.png\">\n";
+                      "\n<TextureAtlas imagePath=\"" + name + ".png\">\n";
     int x = 0;
     for (const auto& name : names) {
         xml += "\t<SubTexture name=\"" + name + "\" x=\"" + std::to_string(x) +
@@ -107,8 +112,8 @@ void writeNoteSkin(const fs::path& root) {
         x += 17;
     }
     xml += "</TextureAtlas>\n";
-    write(root / "mods/images/NOTE_assets.xml", xml);
-    flx::BitmapData::create(x, 17, 0xFFFFFFFF)->savePng((root / "mods/images/NOTE_assets.png").string());
+    write(root / ("mods/images/" + name + ".xml"), xml);
+    flx::BitmapData::create(x, 17, 0xFFFFFFFF)->savePng((root / ("mods/images/" + name + ".png")).string());
 }
 
 // The data folder, the working directory and the game services, made once.
@@ -116,16 +121,20 @@ struct BenchWorld {
     fs::path root = fs::path(QUORVEL_BINARY_DIR) / "bench-chart";
     std::string oldCwd;
     std::size_t chartBytes = 0;
+    std::string chart;
     std::unique_ptr<flx::FlxGameServices> services;
 
     BenchWorld() {
         fs::remove_all(root);
         const std::string text = chartText(3 * 1024 * 1024);
         chartBytes = text.size();
+        chart = text;
         write(root / "mods/data" / SONG_ID / (std::string(SONG_ID) + ".json"), text);
         writeNoteSkin(root);
+        writeNoteSkin(root, "HURTNOTE_assets");
         write(root / "mods/stages/stage.json",
-              R"({"directory": "", "defaultZoom": 0.9, "isPixelStage": false})");
+              R"({"directory": "shared", "defaultZoom": 0.9, "isPixelStage": false, "boyfriend": [770, 100],)"
+              R"( "girlfriend": [400, 130], "opponent": [100, 100]})");
         oldCwd = flx::FileSystem::workingDirectory();
         flx::FileSystem::setWorkingDirectory(root.string());
         flx::Assets::reset();
@@ -154,6 +163,44 @@ void BM_LoadFromJson(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromJson)->Unit(benchmark::kMillisecond);
 
+// The same text read by rapidjson alone into its own DOM: the floor the
+// chart reader is measured against.
+void BM_RapidjsonDom(benchmark::State& state) {
+    BenchWorld& w = world();
+    for (auto _ : state) {
+        rapidjson::Document doc;
+        doc.Parse(w.chart.c_str(), w.chart.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.chartBytes));
+}
+BENCHMARK(BM_RapidjsonDom)->Unit(benchmark::kMillisecond);
+
+// Both in turn, in the same run and the same cache state: the chart reader's
+// time over the DOM parse's (goal: 1.5 at most).
+void BM_LoadFromJsonOverDom(benchmark::State& state) {
+    BenchWorld& w = world();
+    using Clock = std::chrono::steady_clock;
+    double loadSeconds = 0, domSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ChartSong song = Song::loadFromJson(SONG_ID, SONG_ID);
+        benchmark::DoNotOptimize(song);
+        const auto t1 = Clock::now();
+        rapidjson::Document doc;
+        doc.Parse(w.chart.c_str(), w.chart.size());
+        benchmark::DoNotOptimize(doc.HasParseError());
+        const auto t2 = Clock::now();
+        loadSeconds += std::chrono::duration<double>(t1 - t0).count();
+        domSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = loadSeconds / n * 1000;
+    state.counters["dom_ms"] = domSeconds / n * 1000;
+    state.counters["ratio"] = domSeconds > 0 ? loadSeconds / domSeconds : 0;
+}
+BENCHMARK(BM_LoadFromJsonOverDom)->Unit(benchmark::kMillisecond);
+
 // The first NOTES_TO_BUILD note entries of the chart as notes, each with its
 // hold pieces, chained through prevNote as the play state chains them.
 void BM_BuildNotes(benchmark::State& state) {
@@ -167,17 +214,23 @@ void BM_BuildNotes(benchmark::State& state) {
     struct Entry {
         double time, length;
         int lane;
+        std::optional<std::string> type;
     };
     std::vector<Entry> entries;
     for (const flx::Dynamic& section : PlayState::SONG.get("notes").items()) {
         for (const flx::Dynamic& e : section.get("sectionNotes").items()) {
             if (static_cast<int>(entries.size()) == NOTES_TO_BUILD) break;
             if (e.at(1).asFloat() < 0) continue;  // an event entry
-            entries.push_back({e.at(0).asFloat(), e.at(2).asFloat(), e.at(1).asInt() % 4});
+            const flx::Dynamic type = e.at(3);
+            entries.push_back({e.at(0).asFloat(), e.at(2).asFloat(), e.at(1).asInt() % 4,
+                               type.isString() ? std::optional<std::string>(type.str()) : std::nullopt});
         }
     }
 
     std::size_t built = 0;
+    // A song's lifetime, as PlayState::create opens it: each skin and mods/
+    // file is looked up once per song.
+    Paths::beginSongLookups();
     for (auto _ : state) {
         std::vector<flx::Ref<Note>> notes;
         notes.reserve(entries.size() * 2);
@@ -185,19 +238,34 @@ void BM_BuildNotes(benchmark::State& state) {
             flx::Ref<Note> prev = notes.empty() ? nullptr : notes.back();
             auto head = flx::make<Note>(e.time, e.lane, prev);
             head->sustainLength = e.length;
+            head->set_noteType(e.type);
+            head->scrollFactor.set(0, 0);
             notes.push_back(head);
             const int pieces = static_cast<int>(std::floor(e.length / stepCrochet));
-            for (int k = 0; pieces > 0 && k <= pieces; ++k)
-                notes.push_back(flx::make<Note>(e.time + stepCrochet * k + stepCrochet / speed, e.lane,
-                                                notes.back(), true));
+            for (int k = 0; pieces > 0 && k <= pieces; ++k) {
+                auto piece = flx::make<Note>(e.time + stepCrochet * k + stepCrochet / speed, e.lane,
+                                             notes.back(), true);
+                piece->set_noteType(head->noteType());
+                piece->scrollFactor.set(0, 0);
+                notes.push_back(piece);
+            }
         }
         built = notes.size();
         benchmark::DoNotOptimize(notes);
+        // generateSong keeps its notes for the song: their end is not its cost.
+        state.PauseTiming();
+        notes.clear();
+        state.ResumeTiming();
     }
+    Paths::endSongLookups();
     state.counters["heads"] = static_cast<double>(entries.size());
     state.counters["notes_with_pieces"] = static_cast<double>(built);
     state.counters["notes_per_s"] =
         benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsIterationInvariantRate);
+    // Goal: 2 us a note at most.
+    state.counters["us_per_note"] =
+        benchmark::Counter(static_cast<double>(built) / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     PlayState::SONG = flx::Dynamic();
 }
 BENCHMARK(BM_BuildNotes)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,22 @@
-// Song play on the CPU: one play-state frame (update plus building the draw
-// batch, nothing sent to a GPU) with many live notes, turning a large chart
-// into notes, and the switch into a song up to its first drawn frame.
-// Headless and silent; with the content pack in the build tree the notes and
-// characters carry its art, without it they have none.
+// Song play on the CPU: one play-state frame (update, then the draw handed to
+// a renderer) with many live notes, with and without scripts on onUpdate;
+// turning a large chart into notes; and the switch into a song up to its first
+// drawn frame. Headless and silent; with the content pack in the build tree
+// the notes and characters carry its art, without it they have none.
+//
+// The frame runs with no renderer, with a counting one (every quad taken and
+// counted, no GL: the CPU cost of the draw submission) and, where an offscreen
+// GL context can be made, with the real one (submission up to the end of the
+// frame, the buffer swap left out). frame_pct is the share of a 16.7 ms frame
+// the update and submission take (goal: 5 at most).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <unordered_set>
 
 #include "app/FlxGame.hpp"
 #include "app/FlxGameServices.hpp"
@@ -17,15 +26,88 @@
 #include "core/Conductor.hpp"
 #include "core/FlxG.hpp"
 #include "core/ManifestResources.hpp"
+#include "core/Paths.hpp"
 #include "core/PlayerSettings.hpp"
 #include "display/FlxGroup.hpp"
 #include "objects/Note.hpp"
+#include "platform/PlatformWindow.hpp"
 #include "play/PlayState.hpp"
+#include "render/FlxRenderer.hpp"
 #include "save/FlxSave.hpp"
+#include "scripting/JambleLua.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Takes the frame as the real renderer would and keeps count, without GL.
+class CountingRenderer : public flx::FlxRenderer {
+public:
+    int quads = 0, fills = 0, clips = 0;
+    std::unordered_set<const void*> textures;
+    float sink = 0;
+
+    void beginFrame(int, int, flx::FlxRect, int, int) override {
+        quads = fills = clips = 0;
+        textures.clear();
+    }
+    void setClip(const flx::FlxRect*) override { ++clips; }
+    void drawQuad(const flx::TextureSource& tex, flx::FlxShader*, flx::BlendMode,
+                  const flx::RenderVertex v[4]) override {
+        ++quads;
+        textures.insert(tex.key);
+        sink += v[0].x + v[2].y;
+    }
+    void fillRect(const flx::FlxRect& r, flx::FlxColor) override {
+        ++fills;
+        sink += static_cast<float>(r.width);
+    }
+    void endFrame() override {}
+};
+
+enum RendererKind { NO_RENDERER = 0, COUNTING = 1, OPENGL = 2 };
+
+// An offscreen window with a GL 3.3 context and the real renderer, made once.
+struct GlContext {
+    std::unique_ptr<flx::PlatformWindow> window;
+    std::unique_ptr<flx::FlxRenderer> renderer;
+    GlContext() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        try {
+            flx::WindowAttributes attributes;
+            attributes.hidden = true;
+            window = std::make_unique<flx::PlatformWindow>(attributes);
+            window->makeCurrent();
+            renderer = std::make_unique<flx::FlxRenderer>();
+            if (!renderer->init()) renderer.reset();
+        } catch (const std::exception&) {
+            renderer.reset();
+        }
+    }
+};
+
+GlContext& glContext() {
+    static GlContext c;
+    return c;
+}
+
+// A song script of the usual kind: reads and writes play-state fields by
+// name every frame.
+std::string writeScript(int n) {
+    const fs::path file = fs::path(QUORVEL_BINARY_DIR) / "bench-playstate" / ("script" + std::to_string(n) + ".lua");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "local t = 0\n"
+                           "function onUpdate(elapsed)\n"
+                           "  t = t + elapsed\n"
+                           "  local zoom = getProperty('camHUD.zoom')\n"
+                           "  setProperty('camHUD.zoom', 1 + math.sin(t) * 0.001)\n"
+                           "  setProperty('health', getProperty('health'))\n"
+                           "  if getProperty('boyfriend.x') < -10000 then debugPrint(zoom) end\n"
+                           "end\n";
+    return file.string();
+}
 
 flx::Dynamic makeChart(int notes, double sustainEvery) {
     flx::Dynamic sections = flx::Dynamic::array();
@@ -89,14 +171,31 @@ struct World {
 
 // N live notes (a quarter of them hold pieces) spread over the spawn window;
 // the clock is put back each frame so the same notes stay on screen.
+// Arguments: live notes, renderer (0 none, 1 counting, 2 OpenGL), scripts.
 void BM_PlayStateFrame(benchmark::State& state) {
     const int live = static_cast<int>(state.range(0));
+    const auto kind = static_cast<RendererKind>(state.range(1));
+    const int scripts = static_cast<int>(state.range(2));
+    CountingRenderer counting;
+    flx::FlxRenderer* renderer = nullptr;
+    if (kind == COUNTING) renderer = &counting;
+    if (kind == OPENGL) {
+        renderer = glContext().renderer.get();
+        if (!renderer) {
+            state.SkipWithError("no OpenGL context");
+            return;
+        }
+        glContext().window->makeCurrent();
+    }
+    flx::FlxG::renderer = renderer;
     World world;
     PlayState* ps = world.startSong(makeChart(0, 0));
     if (!ps) {
+        flx::FlxG::renderer = nullptr;
         state.SkipWithError("no play state");
         return;
     }
+    for (int i = 0; i < scripts; ++i) ps->luaArray.push_back(flx::make<JambleLua>(writeScript(i), ps));
     while (ps->startingSong) world.game->step(0.1);
     const double now = 1000;
     for (int i = 0; i < live; ++i) {
@@ -106,13 +205,43 @@ void BM_PlayStateFrame(benchmark::State& state) {
         if (n->mustPress) n->x += 640;
         ps->notes->add(n);
     }
+    int drawCalls = 0;
     for (auto _ : state) {
         Conductor::songPosition = now;
+        if (renderer) renderer->beginFrame(1280, 720, {0, 0, 1280, 720}, 1280, 720);
         world.game->step(1.0 / 60);
+        if (renderer) renderer->endFrame();
+        if (kind == OPENGL) {
+            state.PauseTiming();
+            drawCalls = renderer->drawCalls();
+            glContext().window->swap();
+            state.ResumeTiming();
+        }
     }
     state.counters["live_notes"] = ps->notes->length();
+    state.counters["scripts"] = scripts;
+    if (kind == COUNTING) {
+        state.counters["quads"] = counting.quads + counting.fills;
+        state.counters["textures"] = static_cast<double>(counting.textures.size());
+    }
+    if (kind == OPENGL) state.counters["draw_calls"] = drawCalls;
+    // The frame's time as a share of a 60 Hz frame: seconds per frame * 6000.
+    state.counters["frame_pct"] =
+        benchmark::Counter(1.0 / 6000.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    world.game.reset();
+    flx::FlxG::renderer = nullptr;
 }
-BENCHMARK(BM_PlayStateFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayStateFrame)
+    ->ArgNames({"notes", "renderer", "scripts"})
+    ->Args({100, NO_RENDERER, 0})
+    ->Args({500, NO_RENDERER, 0})
+    ->Args({2000, NO_RENDERER, 0})
+    ->Args({2000, COUNTING, 0})
+    ->Args({2000, COUNTING, 5})
+    ->Args({2000, OPENGL, 0})
+    ->Args({2000, OPENGL, 5})
+    ->Unit(benchmark::kMicrosecond);
 
 // generateSong and its sort for a 10,000-note chart (every eighth with a hold).
 void BM_GenerateSong(benchmark::State& state) {
@@ -123,6 +252,7 @@ void BM_GenerateSong(benchmark::State& state) {
         state.PauseTiming();
         auto ps = flx::make<PlayState>();
         PlayState::SONG = chart;
+        Paths::beginSongLookups();  // as PlayState::create opens them
         state.ResumeTiming();
         ps->generateSong("Bench Song");
         made = ps->unspawnNotes.size();
@@ -132,6 +262,10 @@ void BM_GenerateSong(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["notes_made"] = static_cast<double>(made);
+    // Goal: 2 us a note at most.
+    state.counters["us_per_note"] =
+        benchmark::Counter(static_cast<double>(made) / 1e6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GenerateSong)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,10 @@
 // a frame. Needs the content pack in the build tree.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <malloc.h>
+#include "assets/Assets.hpp"
+#include "display/FlxGraphic.hpp"
+#include "play/LoadingState.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -106,7 +110,8 @@ void BM_SongPlayMemory(benchmark::State& state) {
             PlayState::isStoryMode = false;
             PlayState::cpuControlled = true;
             flx::FlxTransitionableState::skipNextTransOut = true;
-            game.requestSwitch(flx::make<PlayState>());
+            // The way free play goes in: the stage's asset folder first.
+            game.requestSwitch(LoadingState::getNextState(flx::make<PlayState>(), true));
             const double cpuStart = cpuSeconds();
             for (int i = 0; i < frames; ++i) frame(game);
             const double cpuPerFrame = (cpuSeconds() - cpuStart) / frames;
@@ -120,6 +125,8 @@ void BM_SongPlayMemory(benchmark::State& state) {
             state.counters["rss_before_MiB"] = before;
             state.counters["rss_peak_MiB"] = peak;
             state.counters["rss_after_MiB"] = statusMiB("VmRSS");
+            { struct mallinfo2 mi = mallinfo2(); fprintf(stderr, "DEBUG graphics=%zu assets=%zu inuse=%zuMiB free=%zuMiB mmap=%zuMiB\n", flx::FlxG::bitmap->size(), flx::Assets::cache().bitmaps.size(), mi.uordblks>>20, mi.fordblks>>20, mi.hblkhd>>20);
+              for (auto& [k, b] : flx::Assets::cache().bitmaps) fprintf(stderr, "  %s %dx%d px=%d refs=%d\n", k.c_str(), b->width, b->height, (int)b->hasPixels(), b->refCount()); }
             state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1000;
             PlayerSettings::reset();
         }

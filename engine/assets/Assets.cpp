@@ -352,7 +352,9 @@ Ref<BitmapData> getBitmap(std::string_view id, bool useCache) {
         FLX_TRACE("No image asset with id \"" << id << "\"");
         return nullptr;
     }
-    auto bmp = BitmapData::fromFile(e->path);
+    // Decoded when first shown: a stage's layers that a song never shows cost
+    // nothing but their header.
+    auto bmp = BitmapData::fromFileOnDemand(e->path);
     if (!bmp) {
         FLX_TRACE("Cannot decode image \"" << id << "\" from " << e->path);
         return nullptr;
@@ -416,6 +418,19 @@ void Cache::clear(std::string_view prefix) {
     auto match = [&](const std::string& id) { return startsWith(id, prefix); };
     eraseIf(bitmaps, match);
     eraseIf(sounds, match);
+}
+
+std::size_t Cache::clearUnusedBitmaps() {
+    std::size_t dropped = 0;
+    for (auto it = bitmaps.begin(); it != bitmaps.end();) {
+        if (it->second && it->second->refCount() == 1) {
+            it = bitmaps.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
 }
 
 Cache& cache() {

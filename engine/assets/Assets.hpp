@@ -146,8 +146,9 @@ std::vector<std::string> list(AssetType type = AssetType::ANY);
 // --- reading (a trace line names each missing or unreadable asset) ---
 std::optional<std::string> getText(std::string_view id);
 std::optional<std::vector<std::uint8_t>> getBytes(std::string_view id);
-// Decoded once and then served from the cache (same object) while useCache;
-// null when missing or not decodable.
+// Read once (its header; the pixels are decoded when first drawn or read) and
+// then served from the cache (same object) while useCache; null when missing
+// or not an image.
 Ref<BitmapData> getBitmap(std::string_view id, bool useCache = true);
 
 // --- the cache ---
@@ -168,6 +169,9 @@ struct Cache {
 
     // Drops every entry whose id starts with prefix (all when empty).
     void clear(std::string_view prefix = {});
+    // Drops the bitmaps nothing but this cache holds (a state switch: the
+    // pictures only the old state showed); how many went.
+    std::size_t clearUnusedBitmaps();
 
     std::map<std::string, Ref<BitmapData>, std::less<>> bitmaps;
     std::map<std::string, Ref<Object>, std::less<>> sounds;

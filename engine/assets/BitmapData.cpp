@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "assets/FileSystem.hpp"
 #include "core/Trace.hpp"
@@ -65,23 +66,55 @@ void blendOver(std::uint8_t* dst, const std::uint8_t* src) {
 
 }  // namespace
 
-BitmapData::BitmapData(int w, int h, FlxColor fill) : width(std::max(w, 1)), height(std::max(h, 1)) {
-    rgba.resize(std::size_t(width) * height * 4);
+namespace {
+
+// A w x h buffer filled with one colour; calloc hands out a transparent one
+// whose pages the system only provides once written.
+std::unique_ptr<std::uint8_t[], BitmapDataFree> filledBuffer(int w, int h, FlxColor fill) {
+    const std::size_t n = std::size_t(w) * h * 4;
+    std::unique_ptr<std::uint8_t[], BitmapDataFree> buf(
+        static_cast<std::uint8_t*>(fill == 0 ? std::calloc(n, 1) : std::malloc(n)));
+    if (!buf) throw std::bad_alloc();
     if (fill != 0) {
         std::uint8_t px[4];
         putColor(px, fill);
-        for (std::size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], px, 4);
+        for (std::size_t i = 0; i < n; i += 4) std::memcpy(&buf[i], px, 4);
     }
+    return buf;
+}
+
+}  // namespace
+
+BitmapData::BitmapData(int w, int h, FlxColor fill) : width(std::max(w, 1)), height(std::max(h, 1)) {
+    pixels_ = filledBuffer(width, height, fill);
+    origin_ = Origin::Fill;
+    fill_ = fill;
 }
 
 Ref<BitmapData> BitmapData::create(int w, int h, FlxColor fill) {
     return make<BitmapData>(w, h, fill);
 }
 
+Ref<BitmapData> BitmapData::adopt(int w, int h, Buffer pixels) {
+    auto bmp = make<BitmapData>();
+    bmp->width = w;
+    bmp->height = h;
+    bmp->pixels_ = std::move(pixels);
+    return bmp;
+}
+
 namespace {
 
-Ref<BitmapData> decode(const std::uint8_t* data, std::size_t size, const std::string& source) {
-    if (!data || size == 0 || size > std::size_t(INT_MAX)) return nullptr;
+// Decoded pixels straight from stb_image: its buffer is kept as it is, so a
+// large picture is never in memory twice while it loads. Debian's libstb
+// allocates with malloc, which the buffer's free() matches.
+struct Decoded {
+    int w = 0, h = 0;
+    std::unique_ptr<std::uint8_t[], BitmapDataFree> pixels;
+};
+
+std::optional<Decoded> decode(const std::uint8_t* data, std::size_t size, const std::string& source) {
+    if (!data || size == 0 || size > std::size_t(INT_MAX)) return std::nullopt;
     int w = 0, h = 0, n = 0;
     // The header's size is checked before anything is allocated: a small file
     // can claim gigabytes of pixels.
@@ -89,20 +122,16 @@ Ref<BitmapData> decode(const std::uint8_t* data, std::size_t size, const std::st
         (w > BitmapData::MAX_SIZE || h > BitmapData::MAX_SIZE)) {
         FLX_TRACE("Image " << source << " is " << w << "x" << h << " pixels, more than "
                            << BitmapData::MAX_SIZE << " a side: refused");
-        return nullptr;
+        return std::nullopt;
     }
     stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
-    if (!px) return nullptr;
-    if (w <= 0 || h <= 0) {
-        stbi_image_free(px);
-        return nullptr;
-    }
-    auto bmp = make<BitmapData>();
-    bmp->width = w;
-    bmp->height = h;
-    bmp->rgba.assign(px, px + std::size_t(w) * h * 4);
-    stbi_image_free(px);
-    return bmp;
+    if (!px) return std::nullopt;
+    Decoded d;
+    d.pixels.reset(px);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    d.w = w;
+    d.h = h;
+    return d;
 }
 
 }  // namespace
@@ -110,39 +139,119 @@ Ref<BitmapData> decode(const std::uint8_t* data, std::size_t size, const std::st
 Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
     auto bytes = FileSystem::getBytes(path);
     if (!bytes) return nullptr;
-    return decode(bytes->data(), bytes->size(), path);
+    auto d = decode(bytes->data(), bytes->size(), path);
+    if (!d) return nullptr;
+    Ref<BitmapData> bmp = adopt(d->w, d->h, std::move(d->pixels));
+    bmp->origin_ = Origin::File;
+    bmp->file_ = path;
+    bmp->decodes_ = 1;
+    return bmp;
+}
+
+Ref<BitmapData> BitmapData::fromFileOnDemand(const std::string& path) {
+    if (!FileSystem::isFile(path)) return nullptr;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) return nullptr;
+    if (w > MAX_SIZE || h > MAX_SIZE) {
+        FLX_TRACE("Image " << path << " is " << w << "x" << h << " pixels, more than " << MAX_SIZE
+                           << " a side: refused");
+        return nullptr;
+    }
+    auto bmp = make<BitmapData>();
+    bmp->width = w;
+    bmp->height = h;
+    bmp->origin_ = Origin::File;
+    bmp->file_ = path;
+    return bmp;
 }
 
 Ref<BitmapData> BitmapData::fromPngBytes(const std::uint8_t* data, std::size_t size) {
-    return decode(data, size, "data");
+    auto d = decode(data, size, "data");
+    if (!d) return nullptr;
+    return adopt(d->w, d->h, std::move(d->pixels));
 }
 
 Ref<BitmapData> BitmapData::fromRgba(int w, int h, std::vector<std::uint8_t> pixels) {
     if (w <= 0 || h <= 0 || pixels.size() != std::size_t(w) * h * 4) return nullptr;
-    auto bmp = make<BitmapData>();
-    bmp->width = w;
-    bmp->height = h;
-    bmp->rgba = std::move(pixels);
-    return bmp;
+    Buffer buf(static_cast<std::uint8_t*>(std::malloc(pixels.size())));
+    if (!buf) throw std::bad_alloc();
+    std::memcpy(buf.get(), pixels.data(), pixels.size());
+    return adopt(w, h, std::move(buf));
 }
 
 Ref<BitmapData> BitmapData::clone() const {
     auto bmp = make<BitmapData>();
     bmp->width = width;
     bmp->height = height;
-    bmp->rgba = rgba;
+    bmp->origin_ = origin_;
+    bmp->fill_ = fill_;
+    bmp->file_ = file_;
+    bmp->released_ = released_;
+    // A copy of pixels that can be made again is made again when first read.
+    if (pixels_ || origin_ == Origin::None) {
+        const std::uint8_t* src = pixels().data();
+        bmp->pixels_.reset(static_cast<std::uint8_t*>(std::malloc(byteCount())));
+        if (!bmp->pixels_) throw std::bad_alloc();
+        std::memcpy(bmp->pixels_.get(), src, byteCount());
+    }
     return bmp;
+}
+
+void BitmapData::ensurePixels() const {
+    if (pixels_) return;
+    if (released_) ++reloads_;
+    if (origin_ == Origin::File) {
+        ++decodes_;
+        if (auto bytes = FileSystem::getBytes(file_)) {
+            auto d = decode(bytes->data(), bytes->size(), file_);
+            if (d && d->w == width && d->h == height) {
+                pixels_ = std::move(d->pixels);
+                return;
+            }
+        }
+        // The file is broken, or changed or went since it was first read: the
+        // picture keeps its size and shows nothing rather than other pixels.
+        FLX_TRACE("Image " << file_ << " cannot be read as " << width << "x" << height
+                           << "; shown transparent");
+        pixels_ = filledBuffer(width, height, 0);
+        return;
+    }
+    pixels_ = filledBuffer(width, height, origin_ == Origin::Fill ? fill_ : 0);
+}
+
+std::span<const std::uint8_t> BitmapData::pixels() const {
+    if (width <= 0 || height <= 0) return {};
+    ensurePixels();
+    return {pixels_.get(), byteCount()};
+}
+
+std::span<std::uint8_t> BitmapData::mutablePixels() {
+    if (width <= 0 || height <= 0) return {};
+    ensurePixels();
+    origin_ = Origin::None;
+    return {pixels_.get(), byteCount()};
+}
+
+bool BitmapData::canReleasePixels() const noexcept {
+    return pixels_ && !keepPixels && origin_ != Origin::None;
+}
+
+bool BitmapData::releasePixels() {
+    if (!canReleasePixels()) return false;
+    pixels_.reset();
+    released_ = true;
+    return true;
 }
 
 FlxColor BitmapData::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
+    const std::uint8_t* p = &pixels()[(std::size_t(y) * width + x) * 4];
     return (FlxColor(p[3]) << 24) | (FlxColor(p[0]) << 16) | (FlxColor(p[1]) << 8) | FlxColor(p[2]);
 }
 
 void BitmapData::setPixel32(int x, int y, FlxColor c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
-    putColor(&rgba[(std::size_t(y) * width + x) * 4], c);
+    putColor(&mutablePixels()[(std::size_t(y) * width + x) * 4], c);
     touch();
 }
 
@@ -151,8 +260,9 @@ void BitmapData::fillRect(const FlxRect& rect, FlxColor c) {
     if (s.x0 == s.x1 || s.y0 == s.y1) return;
     std::uint8_t px[4];
     putColor(px, c);
+    std::uint8_t* base = mutablePixels().data();
     for (int y = s.y0; y < s.y1; ++y) {
-        std::uint8_t* row = &rgba[(std::size_t(y) * width) * 4];
+        std::uint8_t* row = base + (std::size_t(y) * width) * 4;
         for (int x = s.x0; x < s.x1; ++x) std::memcpy(row + x * 4, px, 4);
     }
     touch();
@@ -181,14 +291,15 @@ void BitmapData::copyPixels(const BitmapData& src, const FlxRect& srcRect, const
     h = std::min(h, height - dy);
     if (w <= 0 || h <= 0) return;
 
+    std::uint8_t* dst = mutablePixels().data();
     std::vector<std::uint8_t> tmp;
-    const std::uint8_t* base = src.rgba.data();
+    const std::uint8_t* base = &src == this ? dst : src.pixels().data();
     int srcStride = src.width;
     int ox = s.x0, oy = s.y0;
     if (&src == this) {
         tmp.resize(std::size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
-            std::memcpy(&tmp[std::size_t(y) * w * 4], &rgba[(std::size_t(s.y0 + y) * width + s.x0) * 4],
+            std::memcpy(&tmp[std::size_t(y) * w * 4], &dst[(std::size_t(s.y0 + y) * width + s.x0) * 4],
                         std::size_t(w) * 4);
         base = tmp.data();
         srcStride = w;
@@ -196,7 +307,7 @@ void BitmapData::copyPixels(const BitmapData& src, const FlxRect& srcRect, const
     }
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* sp = base + (std::size_t(oy + y) * srcStride + ox) * 4;
-        std::uint8_t* dp = &rgba[(std::size_t(dy + y) * width + dx) * 4];
+        std::uint8_t* dp = dst + (std::size_t(dy + y) * width + dx) * 4;
         if (!mergeAlpha) {
             std::memcpy(dp, sp, std::size_t(w) * 4);
         } else {
@@ -208,13 +319,14 @@ void BitmapData::copyPixels(const BitmapData& src, const FlxRect& srcRect, const
 
 std::vector<std::uint8_t> BitmapData::encodePng() const {
     std::vector<std::uint8_t> out;
-    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * height * 4) return out;
+    if (width <= 0 || height <= 0) return out;
+    const std::uint8_t* px = pixels().data();
     auto append = [](void* ctx, void* data, int size) {
         auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
         auto* b = static_cast<const std::uint8_t*>(data);
         v->insert(v->end(), b, b + size);
     };
-    if (!stbi_write_png_to_func(append, &out, width, height, 4, rgba.data(), width * 4)) out.clear();
+    if (!stbi_write_png_to_func(append, &out, width, height, 4, px, width * 4)) out.clear();
     return out;
 }
 

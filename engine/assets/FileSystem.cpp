@@ -54,6 +54,17 @@ std::optional<Buffer> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     Buffer out;
+    // Sized once from the file's length (a 3 MB chart is not copied while it
+    // grows); a file that changes meanwhile is still read to its end.
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec && size < (std::uintmax_t(1) << 31)) {
+        out.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        out.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return std::nullopt;
+        if (in.eof()) return out;
+    }
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         out.insert(out.end(), chunk, chunk + in.gcount());

@@ -1,6 +1,7 @@
 #include "core/Json.hpp"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -235,7 +236,7 @@ struct Printer {
     }
 };
 
-[[noreturn]] void throwAt(std::string_view source, const std::string& text, std::size_t offset,
+[[noreturn]] void throwAt(std::string_view source, std::string_view text, std::size_t offset,
                           const std::string& reason) {
     int line = 1, column = 1;
     for (std::size_t i = 0; i < offset; ++i) {
@@ -264,13 +265,11 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
         skip = 3;  // UTF-8 byte order mark
 
-    // rapidjson reads NUL-terminated input.
-    std::string buffer(text.substr(skip));
+    // Read in place, never past its end: the stream answers NUL there, so the
+    // UTF-8 check of a lead byte last in the text finds NULs, not the heap.
+    const std::string_view buffer = text.substr(skip);
     const std::size_t length = buffer.size();
-    // The UTF-8 check takes a lead byte's continuation bytes without looking
-    // for the end: a lead byte last in the text must find NULs, not the heap.
-    buffer.append(4, '\0');
-    rapidjson::StringStream stream(buffer.c_str());
+    rapidjson::MemoryStream stream(buffer.data(), length);
     rapidjson::Reader reader;
     Builder builder;
     // The encoding is checked here, in one pass with the syntax.

@@ -100,9 +100,19 @@ Cursor step(const Cursor& at, std::string_view name) {
                     return next;
                 }
             }
-            int index;
-            if (auto* ix = dynamic_cast<Indexable*>(o); ix && parseIndex(name, index)) {
-                if (index < ix->indexableLength()) next.value = Dynamic(ix->indexableAt(index));
+            // Every container answers its length and members, whatever its
+            // member type (typed groups have no table of their own).
+            if (auto* ix = dynamic_cast<Indexable*>(o)) {
+                int index;
+                if (name == "length") {
+                    next.value = Dynamic(ix->indexableLength());
+                } else if (name == "members") {
+                    next.value = Dynamic::array();
+                    for (int i = 0; i < ix->indexableLength(); ++i)
+                        next.value.push(Dynamic(ix->indexableAt(i)));
+                } else if (parseIndex(name, index) && index < ix->indexableLength()) {
+                    next.value = Dynamic(ix->indexableAt(index));
+                }
             }
             return next;
         }
@@ -111,7 +121,10 @@ Cursor step(const Cursor& at, std::string_view name) {
             return next;
         case Dynamic::Type::Array: {
             int index;
-            if (parseIndex(name, index)) next.value = v.at(index);
+            if (name == "length")
+                next.value = Dynamic(v.size());
+            else if (parseIndex(name, index))
+                next.value = v.at(index);
             return next;
         }
         default:

@@ -338,8 +338,9 @@ public:
     static std::vector<const ClassInfo*> all();
 
     // One step, no dots. Targets: registered objects (fields, then methods as
-    // bound functions, then members by index for Indexable), records (by key),
-    // arrays (by decimal index). Null for anything unknown or absent.
+    // bound functions, then for Indexable "length", "members" and members by
+    // index), records (by key), arrays ("length" and by decimal index). Null for
+    // anything unknown or absent.
     static Dynamic getField(const Dynamic& target, std::string_view name);
     // Writes one step; a null target does nothing. FieldError for names the
     // target lacks (methods, read-only fields, non-index names on arrays,

@@ -56,11 +56,36 @@ int FlxAnimationController::numFrames() const {
     return sprite_ && sprite_->frames ? sprite_->frames->numFrames() : 0;
 }
 
+// A sprite has a handful of animations: a look along the list beats a tree.
+FlxAnimationController::Entries::iterator FlxAnimationController::find(const std::string& name) const {
+    return std::find_if(anims_.begin(), anims_.end(), [&name](const Entry& e) { return e.first == name; });
+}
+
+void FlxAnimationController::putSlot(const std::string& name, Slot slot) {
+    auto it = find(name);
+    if (it != anims_.end()) {
+        if (it->second.anim && it->second.anim.get() == curAnim) curAnim = nullptr;
+        it->second = std::move(slot);
+        return;
+    }
+    if (anims_.capacity() == 0) anims_.reserve(4);
+    anims_.emplace_back(name, std::move(slot));
+}
+
 void FlxAnimationController::put(Ref<FlxAnimation> anim) {
-    auto it = anims_.find(anim->name);
-    if (it != anims_.end() && it->second.get() == curAnim) curAnim = nullptr;
-    std::string key = anim->name;
-    anims_[key] = std::move(anim);
+    Slot slot;
+    slot.anim = std::move(anim);
+    const std::string name = slot.anim->name;
+    putSlot(name, std::move(slot));
+}
+
+FlxAnimation* FlxAnimationController::made(Slot& slot, const std::string& name) const {
+    if (!slot.anim) {
+        slot.anim = make<FlxAnimation>(const_cast<FlxAnimationController*>(this), name, *slot.frames,
+                                       slot.frameRate, slot.looped, slot.flipX, slot.flipY);
+        slot.frames.reset();
+    }
+    return slot.anim.get();
 }
 
 void FlxAnimationController::add(const std::string& name, const std::vector<int>& frames, double frameRate,
@@ -77,15 +102,26 @@ void FlxAnimationController::addByPrefix(const std::string& name, const std::str
                                          bool looped, bool flipX, bool flipY) {
     if (!sprite_ || !sprite_->frames) return;
     const auto& fr = sprite_->frames->frames;
-    std::vector<std::pair<long, int>> found;
-    for (int i = 0; i < static_cast<int>(fr.size()); ++i)
-        if (startsWith(fr[i].name, prefix))
-            found.emplace_back(sortNumber(fr[i].name.substr(prefix.size())), i);
-    if (found.empty()) return;
-    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<int> idx;
-    for (auto& [k, i] : found) idx.push_back(i);
-    put(make<FlxAnimation>(this, name, std::move(idx), frameRate, looped, flipX, flipY));
+    auto& match = sprite_->frames->prefixMatch(prefix);
+    if (!match.indices || match.frameCount != fr.size()) {
+        std::vector<std::pair<long, int>> found;
+        for (int i = 0; i < static_cast<int>(fr.size()); ++i)
+            if (startsWith(fr[i].name, prefix))
+                found.emplace_back(sortNumber(fr[i].name.substr(prefix.size())), i);
+        std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        auto indices = std::make_shared<std::vector<int>>();
+        for (auto& [k, i] : found) indices->push_back(i);
+        match.indices = std::move(indices);
+        match.frameCount = fr.size();
+    }
+    if (match.indices->empty()) return;
+    Slot slot;
+    slot.frames = match.indices;
+    slot.frameRate = frameRate;
+    slot.looped = looped;
+    slot.flipX = flipX;
+    slot.flipY = flipY;
+    putSlot(name, std::move(slot));
 }
 
 void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -124,9 +160,9 @@ void FlxAnimationController::addByNames(const std::string& name, const std::vect
 }
 
 void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
-    auto it = anims_.find(name);
+    auto it = find(name);
     if (it == anims_.end()) return;
-    FlxAnimation* next = it->second.get();
+    FlxAnimation* next = made(it->second, it->first);
     if (curAnim && curAnim != next) curAnim->stop();
     curAnim = next;
     curAnim->play(force, reversed, frame);
@@ -134,24 +170,26 @@ void FlxAnimationController::play(const std::string& name, bool force, bool reve
 }
 
 void FlxAnimationController::remove(const std::string& name) {
-    auto it = anims_.find(name);
+    auto it = find(name);
     if (it == anims_.end()) return;
-    if (it->second.get() == curAnim) {
+    FlxAnimation* anim = it->second.anim.get();
+    if (anim && anim == curAnim) {
         frameIndex_ = frameIndex();
         curAnim = nullptr;
     }
-    if (shownAnim_ == it->second.get()) shownAnim_ = nullptr;
+    if (anim && shownAnim_ == anim) shownAnim_ = nullptr;
     anims_.erase(it);
 }
 
 FlxAnimation* FlxAnimationController::getByName(const std::string& name) const {
-    auto it = anims_.find(name);
-    return it == anims_.end() ? nullptr : it->second.get();
+    auto it = find(name);
+    return it == anims_.end() ? nullptr : made(it->second, it->first);
 }
 
 std::vector<std::string> FlxAnimationController::getNameList() const {
     std::vector<std::string> out;
     for (auto& [k, a] : anims_) out.push_back(k);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -14,6 +14,7 @@
 // The controller is part of its sprite and lives exactly as long as it.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
     void remove(const std::string& name);
     FlxAnimation* getByName(const std::string& name) const;
     bool exists(const std::string& name) const { return getByName(name) != nullptr; }
-    std::vector<std::string> getNameList() const;
+    std::vector<std::string> getNameList() const;  // sorted
     std::size_t count() const { return anims_.size(); }
 
     // Name of the current animation ("" when none).
@@ -83,14 +84,29 @@ public:
     void fireFinishCallback(const std::string& name);
 
 private:
+    // An animation defined by prefix is made when first asked for: each of a
+    // chart's thousands of notes defines a dozen and plays one or two.
+    struct Slot {
+        Ref<FlxAnimation> anim;                         // null until made
+        std::shared_ptr<const std::vector<int>> frames;  // what it is made of until then
+        double frameRate = 30;
+        bool looped = true, flipX = false, flipY = false;
+    };
+
+    using Entry = std::pair<std::string, Slot>;
+    using Entries = std::vector<Entry>;  // in the order they were added
+
     FlxSprite* sprite_;
-    std::map<std::string, Ref<FlxAnimation>> anims_;
+    mutable Entries anims_;
     mutable int frameIndex_ = 0;
     mutable const FlxAnimation* shownAnim_ = nullptr;
     mutable int shownCurFrame_ = -1;
 
     void sync() const;
     void put(Ref<FlxAnimation> anim);
+    void putSlot(const std::string& name, Slot slot);
+    FlxAnimation* made(Slot& slot, const std::string& name) const;
+    Entries::iterator find(const std::string& name) const;
 };
 
 }  // namespace flx

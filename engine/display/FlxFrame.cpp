@@ -22,6 +22,14 @@ const FlxFrame* FlxFramesCollection::getByName(const std::string& name) const {
     return getByIndex(indexOf(name));
 }
 
+FlxFramesCollection::PrefixMatch& FlxFramesCollection::prefixMatch(const std::string& prefix) const {
+    for (PrefixMatch& m : prefixMatches_)
+        if (m.prefix.size() == prefix.size() && m.prefix == prefix) return m;
+    PrefixMatch& m = prefixMatches_.emplace_back();
+    m.prefix = prefix;
+    return m;
+}
+
 void FlxFramesCollection::addFrame(FlxFrame f) {
     byName_.try_emplace(f.name, numFrames());
     frames.push_back(std::move(f));

@@ -5,6 +5,7 @@
 // `offset` inside a box of `sourceSize` (the untrimmed size: frameWidth and
 // frameHeight of a sprite). A rotated frame is stored turned a quarter turn
 // clockwise in the graphic and is turned back when drawn.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,8 +50,20 @@ public:
     // A frame covering the whole graphic.
     void addWholeImage(const std::string& name = {});
 
+    // The frames an animation prefix picks, in play order, as the animation
+    // controller found them: hundreds of sprites on one sheet (a chart's
+    // notes) ask for the same prefixes. An entry holds for frameCount frames.
+    struct PrefixMatch {
+        std::string prefix;
+        std::size_t frameCount = 0;
+        std::shared_ptr<const std::vector<int>> indices;
+    };
+    // A sheet is asked for a few dozen prefixes at most: a list, looked along.
+    PrefixMatch& prefixMatch(const std::string& prefix) const;
+
 private:
     std::unordered_map<std::string, int> byName_;
+    mutable std::vector<PrefixMatch> prefixMatches_;
 };
 
 // One frame: the whole image (what loadGraphic gives without a grid).

@@ -1,6 +1,9 @@
 #include "display/FlxGraphic.hpp"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
@@ -50,10 +53,19 @@ TextureSource FlxGraphic::textureSource(bool smooth) const {
         t.version = bitmap_->version;
         t.width = bitmap_->width;
         t.height = bitmap_->height;
-        t.rgba = bitmap_->rgba.data();
+        t.rgba = nullptr;
+        t.lazy = const_cast<FlxGraphic*>(this);
     }
     t.smooth = smooth;
     return t;
+}
+
+const std::uint8_t* FlxGraphic::pixelsForUpload() {
+    return bitmap_ ? bitmap_->pixels().data() : nullptr;
+}
+
+void FlxGraphic::uploaded() {
+    if (bitmap_) bitmap_->releasePixels();
 }
 
 Ref<FlxGraphic> FlxGraphic::fromAssetKey(const std::string& id, bool unique) {
@@ -160,6 +172,14 @@ void BitmapFrontEnd::clearCache() {
             ++it;
         }
     }
+    // Their decoded pixels go too, unless something else still holds them:
+    // a song's stage does not stay in memory after the song.
+    Assets::cache().clearUnusedBitmaps();
+#ifdef __GLIBC__
+    // And back to the system: freed pictures leave holes in the heap that
+    // the allocator would otherwise keep for the rest of the run.
+    malloc_trim(0);
+#endif
 }
 
 void BitmapFrontEnd::reset() {

@@ -18,7 +18,7 @@ namespace flx {
 
 class FlxFramesCollection;
 
-class FlxGraphic : public Object {
+class FlxGraphic : public Object, public TexturePixels {
 public:
     FlxGraphic(std::string key, Ref<BitmapData> bitmap);
     ~FlxGraphic() override;
@@ -38,8 +38,12 @@ public:
     int width() const { return bitmap_ ? bitmap_->width : 0; }
     int height() const { return bitmap_ ? bitmap_->height : 0; }
 
-    // The renderer's view of the pixels; its key is this graphic.
+    // The renderer's view of the pixels; its key is this graphic. The pixels
+    // are asked for only when the renderer uploads them, and once it holds
+    // them the CPU copy goes if it can be made again (BitmapData).
     TextureSource textureSource(bool smooth = true) const;
+    const std::uint8_t* pixelsForUpload() override;
+    void uploaded() override;
 
     bool persist = false;        // clearCache() keeps it
     bool destroyOnNoUse = true;  // clearCache() drops it once nobody else holds it
@@ -98,7 +102,8 @@ public:
     // Removes and destroys the graphic under key.
     void remove(const std::string& key);
     void removeByGraphic(FlxGraphic* graphic);
-    // Drops the graphics that are not persist and that only the cache holds.
+    // Drops the graphics that are not persist and that only the cache holds,
+    // then the asset cache's bitmaps that nothing holds any more.
     void clearCache();
     // Drops everything, persist or not.
     void reset();

@@ -10,10 +10,17 @@
 // began, in slot order, skips any that has been removed before its turn, and
 // leaves members added during the pass for the next one. A member removed
 // during a pass stays alive until the pass has finished with it.
+//
+// Finding a member and the first empty slot take constant time, so adding n
+// members costs O(n): the group keeps each member's slot. Change `members`
+// through the group's functions; an edit made directly to the vector that
+// changes its length (such as erasing its front) is noticed and the slots are
+// found again.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Registry.hpp"
@@ -76,18 +83,29 @@ public:
         int i = indexOf(m.get());
         if (i < 0) return nullptr;
         Ref<U> out = m;
-        if (splice)
+        slots_.erase(out.get());
+        const auto at = static_cast<std::size_t>(i);
+        if (splice) {
             members.erase(members.begin() + i);
-        else
-            members[i] = nullptr;
+            movedSlots();
+        } else {
+            members[at] = nullptr;
+        }
+        noNullBelow_ = std::min(noNullBelow_, at);
         noteRemoved(out.get());
         return out;
     }
 
     int indexOf(const T* m) const {
         if (!m) return -1;
+        checkSlots();
+        const auto it = slots_.find(m);
+        if (it == slots_.end()) return -1;
+        if (it->second < members.size() && members[it->second].get() == m) return static_cast<int>(it->second);
+        // Moved by a direct edit of the same length: look it up the slow way.
         for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].get() == m) return static_cast<int>(i);
+            if (members[i].get() == m) return static_cast<int>(it->second = i);
+        slots_.erase(it);
         return -1;
     }
     template <class U>
@@ -101,8 +119,12 @@ public:
 
     // Index of the first empty slot, or -1.
     int getFirstNull() const {
-        for (std::size_t i = 0; i < members.size(); ++i)
+        checkSlots();
+        for (std::size_t i = std::min(noNullBelow_, members.size()); i < members.size(); ++i) {
+            noNullBelow_ = i;
             if (!members[i]) return static_cast<int>(i);
+        }
+        noNullBelow_ = members.size();
         return -1;
     }
     // First member that does not exist (free for reuse), of class U when given.
@@ -163,6 +185,7 @@ public:
             if (!a || !b) return a && !b;
             return cmp(order, a, b) < 0;
         });
+        movedSlots();
     }
     // Sorts by y (members must have one: FlxObject and below).
     void sortByY(int order = FlxSort::ASCENDING) {
@@ -208,6 +231,7 @@ public:
     void clear() {
         for (auto& m : members) noteRemoved(m.get());
         members.clear();
+        movedSlots();
         marker_ = 0;
     }
 
@@ -215,6 +239,7 @@ public:
     void destroy() override {
         std::vector<Member> old;
         old.swap(members);
+        movedSlots();
         for (auto& m : old) noteRemoved(m.get());
         for (auto& m : old)
             if (m) m->destroy();
@@ -265,20 +290,41 @@ private:
         int hole = getFirstNull();
         if (hole >= 0) {
             members[hole] = m;
+            slots_[m] = static_cast<std::size_t>(hole);
             return;
         }
         if (maxSize > 0 && length() >= maxSize) return;
         members.emplace_back(m);
+        slots_[m] = members.size() - 1;
+        slotsLength_ = members.size();
     }
     void insertMember(int position, T* m) {
         if (!m || indexOf(m) >= 0) return;
         position = std::clamp(position, 0, length());
         if (position < length() && !members[position]) {
             members[position] = m;
+            slots_[m] = static_cast<std::size_t>(position);
             return;
         }
         if (maxSize > 0 && length() >= maxSize) return;
         members.insert(members.begin() + position, Member(m));
+        movedSlots();
+    }
+
+    // The slot table is right while `members` keeps the length it last saw;
+    // otherwise (a direct edit, or a shift that moved many slots) it is built
+    // again on the next lookup.
+    void checkSlots() const {
+        if (slotsLength_ == members.size()) return;
+        slots_.clear();
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (members[i]) slots_.emplace(members[i].get(), i);
+        slotsLength_ = members.size();
+        noNullBelow_ = 0;
+    }
+    void movedSlots() const {
+        slotsLength_ = NO_SLOTS;
+        noNullBelow_ = 0;
     }
 
     template <class U, class Pred>
@@ -307,7 +353,11 @@ private:
             return nullptr;
     }
 
-    mutable int passes_ = 0;                 // passes running now (nested ones count)
+    static constexpr std::size_t NO_SLOTS = static_cast<std::size_t>(-1);
+    mutable std::unordered_map<const T*, std::size_t> slots_;  // each member's slot
+    mutable std::size_t slotsLength_ = 0;  // members.size() that slots_ describes, or NO_SLOTS
+    mutable std::size_t noNullBelow_ = 0;  // no empty slot lies below this one
+    mutable int passes_ = 0;               // passes running now (nested ones count)
     mutable std::vector<const T*> removed_;  // taken out during those passes
     int marker_ = 0;                         // next slot handed out by recycle() when full
 };

@@ -7,7 +7,9 @@
 // group's x, y, alpha, visible, scrollFactor and cameras are passed on to the
 // members: at once through the setters, and for plain writes to the fields
 // (group->x = 5) before the group's next update, draw, add or remove, or the
-// next read of its members. width and height are the members' bounds.
+// next read of its members. width and height are the members' bounds: adding
+// a member widens them to take it in (so adding n members costs O(n)); update,
+// remove and the passing-on of changes measure all members again.
 #include <functional>
 #include <limits>
 #include <vector>
@@ -55,8 +57,10 @@ public:
         if (!m || group->contains(m)) return m;
         preAdd(*m);
         group->add(m);
-        if (!group->contains(m)) undoAdd(*m);  // refused (full group)
-        updateBounds();
+        if (group->contains(m))
+            takeInBounds(*m);
+        else
+            undoAdd(*m);  // refused (full group)
         return m;
     }
     template <class U = T, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>
@@ -65,8 +69,10 @@ public:
         if (!m || group->contains(m)) return m;
         preAdd(*m);
         group->insert(position, m);
-        if (!group->contains(m)) undoAdd(*m);
-        updateBounds();
+        if (group->contains(m))
+            takeInBounds(*m);
+        else
+            undoAdd(*m);
         return m;
     }
     // Leaves an empty slot unless splice; the member keeps living.
@@ -227,19 +233,15 @@ protected:
         m.y -= y;
     }
     void updateBounds() {
-        double minX = std::numeric_limits<double>::infinity(), minY = minX;
-        double maxX = -minX, maxY = -minX;
-        bool any = false;
-        for (auto& m : group->members) {
-            if (!m) continue;
-            any = true;
-            minX = std::min(minX, m->x);
-            minY = std::min(minY, m->y);
-            maxX = std::max(maxX, m->x + m->width);
-            maxY = std::max(maxY, m->y + m->height);
-        }
-        width = any ? maxX - minX : 0;
-        height = any ? maxY - minY : 0;
+        bounds_ = Bounds();
+        for (auto& m : group->members)
+            if (m) bounds_.take(*m);
+        bounds_.apply(*this);
+    }
+    // The bounds of the last measure, widened by one new member.
+    void takeInBounds(const T& m) {
+        bounds_.take(m);
+        bounds_.apply(*this);
     }
 
 private:
@@ -251,6 +253,23 @@ private:
             return nullptr;
     }
 
+    struct Bounds {
+        double minX = std::numeric_limits<double>::infinity(), minY = minX;
+        double maxX = -minX, maxY = -minX;
+        bool any = false;
+        void take(const T& m) {
+            any = true;
+            minX = std::min(minX, m.x);
+            minY = std::min(minY, m.y);
+            maxX = std::max(maxX, m.x + m.width);
+            maxY = std::max(maxY, m.y + m.height);
+        }
+        void apply(FlxSprite& group) const {
+            group.width = any ? maxX - minX : 0;
+            group.height = any ? maxY - minY : 0;
+        }
+    };
+    Bounds bounds_;
     double appliedX_ = 0, appliedY_ = 0;
     double appliedAlpha_ = 1;
     bool appliedVisible_ = true;

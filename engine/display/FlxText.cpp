@@ -84,6 +84,7 @@ std::vector<std::string> wrapParagraph(const std::string& para, int maxWidth, co
 }
 
 void blendOver(BitmapData& dst, const RasterLine& src, int dx, int dy) {
+    std::uint8_t* const out = dst.mutablePixels().data();
     for (int y = 0; y < src.height; ++y) {
         int ty = dy + y;
         if (ty < 0 || ty >= dst.height) continue;
@@ -92,7 +93,7 @@ void blendOver(BitmapData& dst, const RasterLine& src, int dx, int dy) {
             if (tx < 0 || tx >= dst.width) continue;
             const std::uint8_t* s = &src.rgba[(static_cast<std::size_t>(y) * src.width + x) * 4];
             if (s[3] == 0) continue;
-            std::uint8_t* d = &dst.rgba[(static_cast<std::size_t>(ty) * dst.width + tx) * 4];
+            std::uint8_t* d = &out[(static_cast<std::size_t>(ty) * dst.width + tx) * 4];
             double sa = s[3] / 255.0, da = d[3] / 255.0;
             double oa = sa + da * (1 - sa);
             for (int k = 0; k < 3; ++k)
@@ -188,6 +189,10 @@ void FlxText::layout() {
     int newW = fieldWidth_ > 0 ? static_cast<int>(std::ceil(fieldWidth_))
                                : static_cast<int>(std::ceil(textWidth_)) + 2 * GUTTER;
     int newH = static_cast<int>(std::ceil(textHeight_)) + 2 * GUTTER;
+    // A huge text (a mod's line of 100,000 letters) is drawn only as far as one
+    // picture reaches; what lies beyond is far off any screen anyway.
+    newW = std::min(newW, BitmapData::MAX_SIZE);
+    newH = std::min(newH, BitmapData::MAX_SIZE);
     if (!bitmap_ || bitmap_->width != newW || bitmap_->height != newH) {
         bitmap_ = BitmapData::create(newW, newH, FlxColors::TRANSPARENT);
         auto g = make<FlxGraphic>("text#" + std::to_string(reinterpret_cast<std::uintptr_t>(this)), bitmap_);
@@ -201,7 +206,10 @@ void FlxText::regenGraphic() {
     rasterDirty_ = false;
     rasterColor_ = color & 0x00FFFFFFu;
     ++rasterCount_;
-    std::fill(bitmap_->rgba.begin(), bitmap_->rgba.end(), 0);
+    {
+        std::span<std::uint8_t> px = bitmap_->mutablePixels();
+        std::fill(px.begin(), px.end(), std::uint8_t(0));
+    }
     Ref<FontRasterizer> f = openFont();
     if (f) {
         const int avail = bitmap_->width - 2 * GUTTER;
@@ -213,6 +221,7 @@ void FlxText::regenGraphic() {
             if (alignment_ == FlxTextAlign::CENTER) lx += (avail - lineWidths_[i]) / 2;
             if (alignment_ == FlxTextAlign::RIGHT) lx += avail - lineWidths_[i];
             int ly = GUTTER + static_cast<int>(i) * lineHeight_;
+            if (ly >= bitmap_->height) break;
             if (hasBorder) {
                 if (borderStyle_ == FlxTextBorderStyle::SHADOW) {
                     int d = static_cast<int>(std::lround(borderSize_));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/FlxG.hpp"
+#include "core/Registry.hpp"
 #include "input/FlxActionManager.hpp"
 #include "input/FlxGamepadManager.hpp"
 #include "input/FlxKeyboard.hpp"
@@ -159,6 +160,21 @@ void FlxActionManager::update() {
 
 void FlxActionManager::onStateSwitch() {
     if (resetOnStateSwitch == ResetPolicy::ALL_SETS) clearSets();
+}
+
+FLX_CLASS(FlxActionDigital, Object) {
+    alias("flixel.input.actions.FlxActionDigital");
+    field("name", &FlxActionDigital::name);
+    method("check", &FlxActionDigital::check);
+}
+
+FLX_CLASS(FlxActionSet, Object) {
+    alias("flixel.input.actions.FlxActionSet");
+    field("name", &FlxActionSet::name);
+    field("active", &FlxActionSet::active);
+    // Read-only: the set's own code walks these actions every frame.
+    field("digitalActions", [](const FlxActionSet& s) { return s.digitalActions; });
+    method("update", &FlxActionSet::update);
 }
 
 }  // namespace flx

@@ -26,15 +26,28 @@ struct FlxRenderer::Texture {
     std::uint64_t version = 0;
     int width = 0, height = 0, tileSize = 0;
     int columns = 0, rows = 0;
+    bool mipmapped = false;   // drawn at less than half its size once: keeps mipmaps from then on
     std::vector<Tile> tiles;  // row-major, columns x rows
 };
 
 namespace {
 
-void setFilter(bool smooth) {
+void setFilter(bool smooth, bool mipmapped = false) {
     GLint f = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+// How many texels one window pixel covers along the quad's shorter-shrunk
+// edge: above 1 the picture is drawn smaller than its size.
+float minification(const RenderVertex v[4], float texW, float texH, float pixelsPerGameX,
+                   float pixelsPerGameY) {
+    auto along = [&](const RenderVertex& a, const RenderVertex& b) {
+        const float px = std::hypot((b.x - a.x) * pixelsPerGameX, (b.y - a.y) * pixelsPerGameY);
+        const float tx = std::hypot((b.u - a.u) * texW, (b.v - a.v) * texH);
+        return px > 0 ? tx / px : 0.0f;
+    };
+    return std::min(along(v[0], v[1]), along(v[0], v[3]));
 }
 
 RenderVertex lerp(const RenderVertex& a, const RenderVertex& b, float k) {
@@ -181,20 +194,24 @@ void FlxRenderer::applyClip() {
               static_cast<GLsizei>(std::max(0L, bottom - top)));
 }
 
-FlxRenderer::Texture& FlxRenderer::texture(const TextureSource& src) {
-    auto& slot = textures_[src.key];
-    if (!slot) {
-        slot = std::make_unique<Texture>();
-        upload(*slot, src);
-    } else if (slot->version != src.version || slot->width != src.width || slot->height != src.height) {
+FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src) {
+    auto it = textures_.find(src.key);
+    if (it == textures_.end()) {
+        auto t = std::make_unique<Texture>();
+        if (!upload(*t, src)) return nullptr;
+        it = textures_.emplace(src.key, std::move(t)).first;
+    } else if (it->second->version != src.version || it->second->width != src.width ||
+               it->second->height != src.height) {
         // Quads already batched must still see the old pixels.
         flush();
-        upload(*slot, src);
+        if (!upload(*it->second, src)) return nullptr;
     }
-    return *slot;
+    return it->second.get();
 }
 
-void FlxRenderer::upload(Texture& t, const TextureSource& src) {
+bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
+    const std::uint8_t* pixels = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
+    if (!pixels) return false;
     ++uploads_;
     int size = maxTextureSize_;
     bool sameLayout =
@@ -228,17 +245,32 @@ void FlxRenderer::upload(Texture& t, const TextureSource& src) {
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, tile.y);
         if (sameLayout) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.w, tile.h, GL_RGBA, GL_UNSIGNED_BYTE, src.rgba);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.w, tile.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, src.rgba);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             setFilter(true);
         }
+        if (t.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    if (src.lazy) src.lazy->uploaded();
+    return true;
+}
+
+void FlxRenderer::makeMipmaps(Texture& t) {
+    // Batched quads of this texture are drawn with the new filter too: the
+    // same picture, only sampled better.
+    t.mipmapped = true;
+    ++mipmappedTextures_;
+    glActiveTexture(GL_TEXTURE0);
+    for (Tile& tile : t.tiles) {
+        glBindTexture(GL_TEXTURE_2D, tile.id);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
 }
 
 void FlxRenderer::releaseTexture(const void* key) {
@@ -264,11 +296,19 @@ FlxShader* FlxRenderer::usable(FlxShader* shader) {
 
 void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMode blend,
                            const RenderVertex v[4]) {
-    if (!gl_ || !tex.rgba || tex.width <= 0 || tex.height <= 0) return;
+    if (!gl_ || (!tex.rgba && !tex.lazy) || tex.width <= 0 || tex.height <= 0) return;
     FlxShader* program = usable(shader);
-    Texture& t = texture(tex);
+    Texture* found = texture(tex);
+    if (!found) return;
+    Texture& t = *found;
+    if (tex.smooth && !t.mipmapped) {
+        const float sx = static_cast<float>(viewport_.width / gameW_);
+        const float sy = static_cast<float>(viewport_.height / gameH_);
+        if (minification(v, static_cast<float>(t.width), static_cast<float>(t.height), sx, sy) >= 2.0f)
+            makeMipmaps(t);
+    }
     if (t.tiles.size() == 1) {
-        pushQuad(t.tiles[0].id, t.width, t.height, tex.smooth, program, blend, v);
+        pushQuad(t.tiles[0].id, t.width, t.height, tex.smooth, t.mipmapped, program, blend, v);
     } else {
         drawTiled(t, tex.smooth, program, blend, v);
     }
@@ -299,13 +339,13 @@ void FlxRenderer::drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMod
                 p.u = (p.u * W - tile.x) / tile.w;
                 p.v = (p.v * H - tile.y) / tile.h;
             }
-            pushQuad(tile.id, tile.w, tile.h, smooth, shader, blend, q);
+            pushQuad(tile.id, tile.w, tile.h, smooth, t.mipmapped, shader, blend, q);
         }
     }
 }
 
-void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, FlxShader* shader,
-                           BlendMode blend, const RenderVertex v[4]) {
+void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped,
+                           FlxShader* shader, BlendMode blend, const RenderVertex v[4]) {
     if (!vertices_.empty() && (glTexture != batchTexture_ || smooth != batchSmooth_ || blend != batchBlend_ ||
                                (shader != batchShader_.get() && !shader->drawsLike(*batchShader_))))
         flush();
@@ -314,6 +354,7 @@ void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth
         batchTexW_ = tileW;
         batchTexH_ = tileH;
         batchSmooth_ = smooth;
+        batchMipmapped_ = mipmapped;
         batchShader_ = shader;
         batchBlend_ = blend;
     }
@@ -377,7 +418,7 @@ void FlxRenderer::flush() {
                         static_cast<float>(gameW_), static_cast<float>(gameH_));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    setFilter(batchSmooth_);
+    setFilter(batchSmooth_, batchMipmapped_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
     vertices_.clear();

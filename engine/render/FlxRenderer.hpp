@@ -14,6 +14,8 @@
 //
 // Textures are uploaded from CPU pixels on first draw and again whenever the
 // source's version changes; they are kept per key until releaseTexture(key).
+// A smooth texture drawn at less than half its size gets mipmaps (once), so
+// sampling it reads a level near the size it is shown at.
 // Images wider or taller than the GPU's limit are stored as tiles and their
 // quads split along the tile edges.
 #include <cstdint>
@@ -35,14 +37,27 @@ struct RenderVertex {
     float x, y, u, v, r, g, b, a;
 };
 
+// Pixels handed over only when a texture is uploaded, so an image whose CPU
+// copy was released after its upload is not made again for every draw.
+class TexturePixels {
+public:
+    virtual ~TexturePixels() = default;
+    // Top-down RGBA of the source's size; null: nothing to upload.
+    virtual const std::uint8_t* pixelsForUpload() = 0;
+    // The texture holds the pixels now: the CPU copy may go.
+    virtual void uploaded() {}
+};
+
 // CPU pixels of an image: top-down rows of R, G, B, A bytes, straight alpha.
 // `key` identifies the image (its owner's address); bump `version` on change.
+// Either `rgba` points at the pixels, or `lazy` hands them over on upload.
 struct TextureSource {
     const void* key;
     std::uint64_t version;
     int width, height;
     const std::uint8_t* rgba;
     bool smooth = true;  // linear filtering (false: nearest, for pixel art)
+    TexturePixels* lazy = nullptr;
 };
 
 enum class BlendMode { Normal, Add, Multiply, Screen };
@@ -86,16 +101,20 @@ public:
     void setMaxTextureSizeForTesting(int size);
     // Texture uploads since init (first uploads and re-uploads).
     int textureUploads() const { return uploads_; }
+    // Textures that were given mipmaps since init.
+    int mipmappedTextures() const { return mipmappedTextures_; }
 
 private:
     struct Gl;
     struct Texture;
     struct Tile;
 
-    Texture& texture(const TextureSource& src);
-    void upload(Texture& t, const TextureSource& src);
-    void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, FlxShader* shader, BlendMode blend,
-                  const RenderVertex v[4]);
+    // Null when the source has no pixels to upload.
+    Texture* texture(const TextureSource& src);
+    bool upload(Texture& t, const TextureSource& src);
+    void makeMipmaps(Texture& t);
+    void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped, FlxShader* shader,
+                  BlendMode blend, const RenderVertex v[4]);
     void drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMode blend, const RenderVertex v[4]);
     FlxShader* usable(FlxShader* shader);
     void applyClip();
@@ -109,6 +128,7 @@ private:
     unsigned batchTexture_ = 0;
     int batchTexW_ = 1, batchTexH_ = 1;
     bool batchSmooth_ = true;
+    bool batchMipmapped_ = false;
     Ref<FlxShader> batchShader_;
     BlendMode batchBlend_ = BlendMode::Normal;
 
@@ -120,6 +140,7 @@ private:
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     int gpuMaxTextureSize_ = 0, maxTextureSize_ = 0;
     int uploads_ = 0;
+    int mipmappedTextures_ = 0;
     std::uint8_t white_[4] = {255, 255, 255, 255};
 };
 

@@ -51,11 +51,11 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
     // Whatever follows the last "}" is dropped; the leading blanks stay so the
     // parser's line and column match the file.
     const std::size_t close = raw.find_last_of('}');
-    std::string cut = raw.substr(0, close == std::string::npos ? 0 : close + 1);
+    const std::string_view cut = std::string_view(raw).substr(0, close == std::string::npos ? 0 : close + 1);
 
     ChartSong songJson;
     try {
-        songJson = parseJSONshit(cut, source);
+        songJson = parseChart(cut, source);
     } catch (const flx::JsonError&) {
         // Cut short, a truncated file reads as "empty" or as broken at its last
         // "}": the whole text names where it really ends.
@@ -67,6 +67,10 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
 }
 
 ChartSong Song::parseJSONshit(const std::string& rawJson, const std::string& sourceName) {
+    return parseChart(rawJson, sourceName);
+}
+
+ChartSong Song::parseChart(std::string_view rawJson, const std::string& sourceName) {
     flx::Dynamic root = flx::Json::parse(rawJson, sourceName);
     ChartSong song = root.get("song");
     if (!song.isRecord()) throw std::runtime_error(sourceName + ": the chart has no \"song\" object");

@@ -12,6 +12,7 @@
 //                  lane, an event [time ms, -1, name, value 1, value 2]
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "chart/ChartNoteEntry.hpp"
 #include "chart/ChartSection.hpp"
@@ -48,6 +49,8 @@ public:
     // flx::JsonError naming sourceName, or std::runtime_error when the text
     // has no "song" object.
     static ChartSong parseJSONshit(const std::string& rawJson, const std::string& sourceName = "chart");
+    // The same, read in place.
+    static ChartSong parseChart(std::string_view rawJson, const std::string& sourceName = "chart");
 };
 
 // One section as a class; like Song, only for scripts.

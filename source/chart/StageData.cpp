@@ -1,5 +1,7 @@
 #include "chart/StageData.hpp"
 
+#include <cmath>
+
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
@@ -10,6 +12,93 @@
 
 std::optional<std::string> StageData::forceNextDirectory;
 
+namespace {
+
+// Positions further out than this are no place on any stage (and would
+// overflow the integer pixel maths of the sprites placed there).
+constexpr double POSITION_LIMIT = 1e6;
+// A zoom outside this range shows nothing useful, and 0 divides by zero.
+constexpr double ZOOM_MIN = 0.05;
+constexpr double ZOOM_MAX = 20;
+
+void complain(const std::string& file, const std::string& field, const std::string& what,
+              const std::string& fallback) {
+    FLX_TRACE(file << ": \"" << field << "\" " << what << "; " << fallback);
+}
+
+std::string typeName(const flx::Dynamic& v) {
+    if (v.isBool()) return "a boolean";
+    if (v.isNumber()) return "a number";
+    if (v.isString()) return "a text";
+    if (v.isArray()) return "a list";
+    if (v.isRecord()) return "an object";
+    return "null";
+}
+
+// An [x, y] position: a missing element reads as 0, a wrong one too.
+void checkPosition(flx::Dynamic& spec, const std::string& file, const char* key) {
+    flx::Dynamic p = spec.get(key);
+    if (p.isNull()) {
+        complain(file, key, "is missing", "the character keeps its default place");
+        return;
+    }
+    if (!p.isArray()) {
+        complain(file, key, "is " + typeName(p) + ", not [x, y]", "the character keeps its default place");
+        spec.remove(key);
+        return;
+    }
+    for (int i = 0; i < p.size() && i < 2; ++i) {
+        const flx::Dynamic v = p.at(i);
+        const std::string field = std::string(key) + "[" + std::to_string(i) + "]";
+        if (!v.isNumber()) {
+            complain(file, field, "is " + typeName(v) + ", not a number", "using 0");
+            p.setAt(i, 0.0);
+        } else if (!std::isfinite(v.asFloat()) || std::fabs(v.asFloat()) > POSITION_LIMIT) {
+            complain(file, field, "is out of range", "using 0");
+            p.setAt(i, 0.0);
+        }
+    }
+    spec.set(key, p);
+}
+
+}  // namespace
+
+StageSpec StageData::checked(StageSpec spec, const std::string& file) {
+    if (!spec.isRecord()) {
+        FLX_TRACE(file << ": a stage file holds an object, not " << typeName(spec) << "; using the defaults");
+        return flx::Dynamic::record();
+    }
+    if (spec.has("directory")) {
+        const flx::Dynamic dir = spec.get("directory");
+        if (!dir.isNull() && !dir.isString()) {
+            complain(file, "directory", "is " + typeName(dir) + ", not a text", "using the shared folder");
+            spec.remove("directory");
+        } else if (dir.isString()) {
+            if (auto why = flx::AssetPath::problem(dir.str())) {
+                complain(file, "directory", "is refused (" + *why + ")", "using the shared folder");
+                spec.remove("directory");
+            }
+        }
+    }
+    if (spec.has("defaultZoom")) {
+        const flx::Dynamic zoom = spec.get("defaultZoom");
+        if (!zoom.isNumber()) {
+            complain(file, "defaultZoom", "is " + typeName(zoom) + ", not a number", "using the default zoom");
+            spec.remove("defaultZoom");
+        } else if (!(zoom.asFloat() >= ZOOM_MIN && zoom.asFloat() <= ZOOM_MAX)) {
+            complain(file, "defaultZoom", "is out of range", "using the default zoom");
+            spec.remove("defaultZoom");
+        }
+    }
+    if (spec.has("isPixelStage") && !spec.get("isPixelStage").isBool()) {
+        complain(file, "isPixelStage", "is " + typeName(spec.get("isPixelStage")) + ", not true or false",
+                 "using false");
+        spec.remove("isPixelStage");
+    }
+    for (const char* key : {"boyfriend", "girlfriend", "opponent"}) checkPosition(spec, file, key);
+    return spec;
+}
+
 StageSpec StageData::getStageFile(const std::string& stage) {
     const std::string name = "stages/" + stage + ".json";
     const std::string modFile = Paths::mods(name);
@@ -17,7 +106,7 @@ StageSpec StageData::getStageFile(const std::string& stage) {
         flx::FileSystem::isFile(modFile) ? modFile : flx::AssetPath::join("assets", name);
     const auto text = flx::FileSystem::getContent(file);
     if (!text) throw flx::AssetError("Could not read stage file: " + file);
-    return flx::Json::parse(*text, file);
+    return checked(flx::Json::parse(*text, file), file);
 }
 
 std::string StageData::defaultStageOf(const std::string& songId) {

@@ -13,7 +13,12 @@ struct StageData {
     // mods/stages/<stage>.json, else assets/stages/<stage>.json, parsed.
     // Throws flx::AssetError when neither exists, flx::JsonError (file, line,
     // column) on bad JSON, flx::UnsafePathError for an id that leaves stages/.
+    // The values a stage file gives, each checked: a wrong type, a value out of
+    // range or an unsafe "directory" is traced with the file and the field and
+    // left out (the reader's default applies); a bad position element reads as
+    // 0. A document that is not an object gives an empty record.
     static StageSpec getStageFile(const std::string& stage);
+    static StageSpec checked(StageSpec spec, const std::string& file);
     // Reads the stage file of the chart's stage ("stage" when it is not null,
     // else the default of its song) and keeps its "directory".
     static void loadDirectory(const ChartSong& song);

@@ -81,15 +81,15 @@ WeekSpec WeekData::createWeekFile() {
     };
     return flx::Dynamic::record({
         {"songs", flx::Dynamic::array({song("Vorlimp"), song("Glisk"), song("Ferrow Obrin")})},
-        {"weekCharacters", flx::Dynamic::array({"dad", "bf", "gf"})},
+        {"hideFreeplay", false},
         {"weekBackground", "stage"},
-        {"weekBefore", "tutorial"},
+        {"weekCharacters", flx::Dynamic::array({"dad", "bf", "gf"})},
         {"storyName", "Your New Week"},
         {"weekName", "Custom Week"},
         {"freeplayColor", flx::Dynamic::array({146, 113, 253})},
-        {"startUnlocked", true},
         {"hideStoryMode", false},
-        {"hideFreeplay", false},
+        {"weekBefore", "tutorial"},
+        {"startUnlocked", true},
     });
 }
 

@@ -19,7 +19,7 @@ struct WeekData {
     static void reloadWeekFiles(bool isStoryMode = false);
     // The parsed file, or null when it does not exist or is empty.
     static WeekSpec getWeekFile(const std::string& path);
-    // A new week with the template content.
+    // A new week with the template content, its keys in the order a saved template keeps.
     static WeekSpec createWeekFile();
     // weeksList[PlayState::storyWeek], or nullopt outside the list.
     static std::optional<std::string> getWeekFileName();

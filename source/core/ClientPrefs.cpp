@@ -253,6 +253,14 @@ FLX_STATICS(ClientPrefs) {
     staticField("arrowHSV", &ClientPrefs::arrowHSV);
     staticField("ghostTapping", &ClientPrefs::ghostTapping);
     staticField("hideTime", &ClientPrefs::hideTime);
+    // Rows of [control name, label]; fixed at start-up, so read-only.
+    staticField("keyBinds", [] {
+        flx::Dynamic rows = flx::Dynamic::array();
+        for (const auto& bind : ClientPrefs::keyBinds)
+            rows.push(flx::Dynamic::array(
+                {flx::Dynamic(ControlNames::toString(bind.control)), flx::Dynamic(bind.label)}));
+        return rows;
+    });
     staticField("defaultKeys", &ClientPrefs::defaultKeys);
     staticField("lastControls", &ClientPrefs::lastControls);
     staticMethod("saveSettings", &ClientPrefs::saveSettings);
@@ -260,4 +268,7 @@ FLX_STATICS(ClientPrefs) {
     staticMethod("reloadControls", &ClientPrefs::reloadControls);
     staticMethod("loadControls", &ClientPrefs::loadControls);
     staticMethod("removeControls", &ClientPrefs::removeControls);
+    staticMethod("applyFramerate", &ClientPrefs::applyFramerate);
+    staticField("MIN_FRAMERATE", [] { return ClientPrefs::MIN_FRAMERATE; });
+    staticField("MAX_FRAMERATE", [] { return ClientPrefs::MAX_FRAMERATE; });
 }

@@ -181,7 +181,7 @@ Controls::Controls(const std::string& name, KeyboardScheme scheme) : FlxActionSe
 
 bool Controls::checkByName(const std::string& name) {
     auto it = byName.find(name);
-    return it != byName.end() && it->second->check();
+    return it != byName.end() && it->second && it->second->check();
 }
 
 FlxActionDigital* Controls::getActionFromControl(Control control) const {
@@ -250,7 +250,7 @@ void Controls::removeDevice(Device device) {
 void Controls::copyFrom(Controls& other, std::optional<Device> device) {
     for (const auto& [name, action] : other.byName) {
         auto mine = byName.find(name);
-        if (mine == byName.end()) continue;
+        if (!action || mine == byName.end() || !mine->second) continue;
         for (const auto& input : action->inputs)
             if (!device || isDevice(*input, *device)) mine->second->add(input);
     }
@@ -359,6 +359,169 @@ bool Controls::isGamepad(const FlxActionInput& input, int deviceID) {
     return input.device == FlxInputDevice::GAMEPAD && (deviceID == -1 || deviceID == input.deviceID);
 }
 
+namespace {
+
+using flx::Dynamic;
+
+std::string textOf(const Dynamic& v) {
+    return v.isString() ? v.str() : v.asString();
+}
+
+// Enumeration values by name: a Control by its name (or its index), a
+// KeyboardScheme as "Solo", "Duo(true)", "Duo(false)", "None" or "Custom", a
+// Device as "Keys" or "Gamepad(<id>)". Anything else is an error.
+Control controlOf(const Dynamic& v) {
+    if (v.isNumber()) {
+        const int i = v.asInt();
+        if (i < 0 || i > static_cast<int>(Control::PAUSE))
+            throw std::invalid_argument("Unknown Control index: " + std::to_string(i));
+        return static_cast<Control>(i);
+    }
+    return ControlNames::fromString(textOf(v));
+}
+
+// The one argument of "Name(arg)"; false when the text has no argument list.
+bool argumentOf(const std::string& text, const std::string& name, std::string& arg) {
+    if (text.size() < name.size() + 2 || text.compare(0, name.size() + 1, name + "(") != 0 ||
+        text.back() != ')')
+        return false;
+    arg = text.substr(name.size() + 1, text.size() - name.size() - 2);
+    return true;
+}
+
+KeyboardScheme schemeOf(const Dynamic& v) {
+    const std::string s = textOf(v);
+    if (s == "Solo") return KeyboardScheme::Solo();
+    if (s == "None") return KeyboardScheme::None();
+    if (s == "Custom") return KeyboardScheme::Custom();
+    std::string arg;
+    if (argumentOf(s, "Duo", arg)) {
+        if (arg == "true") return KeyboardScheme::Duo(true);
+        if (arg == "false") return KeyboardScheme::Duo(false);
+        throw std::invalid_argument("KeyboardScheme.Duo takes true or false, not " + arg);
+    }
+    if (s == "Duo") throw std::invalid_argument("KeyboardScheme.Duo takes one argument");
+    throw std::invalid_argument("Unknown KeyboardScheme value: " + s);
+}
+
+Device deviceOf(const Dynamic& v) {
+    const std::string s = textOf(v);
+    if (s == "Keys") return Device::Keys();
+    std::string arg;
+    if (argumentOf(s, "Gamepad", arg)) {
+        std::size_t used = 0;
+        int id = 0;
+        try {
+            id = std::stoi(arg, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != arg.size())
+            throw std::invalid_argument("Device.Gamepad takes a gamepad id, not " + arg);
+        return Device::Gamepad(id);
+    }
+    if (s == "Gamepad") throw std::invalid_argument("Device.Gamepad takes one argument");
+    throw std::invalid_argument("Unknown Device value: " + s);
+}
+
+std::string deviceName(const Device& d) {
+    return d.kind == Device::Kind::Keys ? "Keys" : "Gamepad(" + std::to_string(d.id) + ")";
+}
+
+std::optional<Device> optionalDevice(const Dynamic& v) {
+    if (v.isNull()) return std::nullopt;
+    return deviceOf(v);
+}
+
+std::optional<int> optionalInt(const Dynamic& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.asInt();
+}
+
+std::vector<int> intList(const Dynamic& v) {
+    std::vector<int> out;
+    for (const Dynamic& e : v.items()) out.push_back(e.asInt());
+    return out;
+}
+
+// A map from control to buttons: a record keyed by control name.
+std::map<Control, std::vector<int>> buttonMapOf(const Dynamic& v) {
+    std::map<Control, std::vector<int>> out;
+    for (const auto& [name, buttons] : v.entries()) out[ControlNames::fromString(name)] = intList(buttons);
+    return out;
+}
+
+Controls& controlsOf(const Dynamic& v) {
+    auto* c = v.isObject() ? dynamic_cast<Controls*>(v.asObject()) : nullptr;
+    if (!c) throw std::invalid_argument("Expected a Controls set");
+    return *c;
+}
+
+FlxActionDigital& actionOf(const Dynamic& v) {
+    auto* a = v.isObject() ? dynamic_cast<FlxActionDigital*>(v.asObject()) : nullptr;
+    if (!a) throw std::invalid_argument("Expected a digital action");
+    return *a;
+}
+
+const FlxActionInput& inputOf(const Dynamic& v) {
+    auto* in = v.isObject() ? dynamic_cast<FlxActionInput*>(v.asObject()) : nullptr;
+    if (!in) throw std::invalid_argument("Expected an action input");
+    return *in;
+}
+
+flx::FlxInputState stateOf(const Dynamic& v) {
+    return static_cast<flx::FlxInputState>(v.asInt());
+}
+
+Dynamic actionValue(const FlxActionDigital* a) {
+    return Dynamic(static_cast<flx::Object*>(const_cast<FlxActionDigital*>(a)));
+}
+
+}  // namespace
+
+const std::vector<Controls::Property>& Controls::properties() {
+    static const std::vector<Property> table = {
+        {"UI_UP", &Controls::_ui_up},
+        {"UI_LEFT", &Controls::_ui_left},
+        {"UI_RIGHT", &Controls::_ui_right},
+        {"UI_DOWN", &Controls::_ui_down},
+        {"UI_UP_P", &Controls::_ui_upP},
+        {"UI_LEFT_P", &Controls::_ui_leftP},
+        {"UI_RIGHT_P", &Controls::_ui_rightP},
+        {"UI_DOWN_P", &Controls::_ui_downP},
+        {"UI_UP_R", &Controls::_ui_upR},
+        {"UI_LEFT_R", &Controls::_ui_leftR},
+        {"UI_RIGHT_R", &Controls::_ui_rightR},
+        {"UI_DOWN_R", &Controls::_ui_downR},
+        {"NOTE_UP", &Controls::_note_up},
+        {"NOTE_LEFT", &Controls::_note_left},
+        {"NOTE_RIGHT", &Controls::_note_right},
+        {"NOTE_DOWN", &Controls::_note_down},
+        {"NOTE_UP_P", &Controls::_note_upP},
+        {"NOTE_LEFT_P", &Controls::_note_leftP},
+        {"NOTE_RIGHT_P", &Controls::_note_rightP},
+        {"NOTE_DOWN_P", &Controls::_note_downP},
+        {"NOTE_UP_R", &Controls::_note_upR},
+        {"NOTE_LEFT_R", &Controls::_note_leftR},
+        {"NOTE_RIGHT_R", &Controls::_note_rightR},
+        {"NOTE_DOWN_R", &Controls::_note_downR},
+        {"ACCEPT", &Controls::_accept},
+        {"BACK", &Controls::_back},
+        {"PAUSE", &Controls::_pause},
+        {"RESET", &Controls::_reset},
+    };
+    return table;
+}
+
+bool Controls::checkProperty(const std::string& name) const {
+    for (const Property& p : properties())
+        if (name == p.name) {
+            const Action& action = this->*p.action;
+            return action && action->check();
+        }
+    return false;
+}
+
 FLX_CLASS(Controls, flx::FlxActionSet) {
     field("_ui_up", &Controls::_ui_up);
     field("_ui_left", &Controls::_ui_left);
@@ -388,45 +551,120 @@ FLX_CLASS(Controls, flx::FlxActionSet) {
     field("_back", &Controls::_back);
     field("_pause", &Controls::_pause);
     field("_reset", &Controls::_reset);
+    field("byName", &Controls::byName);
     field("gamepadsAdded", &Controls::gamepadsAdded);
-    field("UI_UP", [](Controls& c) { return c.get_UI_UP(); });
-    field("UI_LEFT", [](Controls& c) { return c.get_UI_LEFT(); });
-    field("UI_RIGHT", [](Controls& c) { return c.get_UI_RIGHT(); });
-    field("UI_DOWN", [](Controls& c) { return c.get_UI_DOWN(); });
-    field("UI_UP_P", [](Controls& c) { return c.get_UI_UP_P(); });
-    field("UI_LEFT_P", [](Controls& c) { return c.get_UI_LEFT_P(); });
-    field("UI_RIGHT_P", [](Controls& c) { return c.get_UI_RIGHT_P(); });
-    field("UI_DOWN_P", [](Controls& c) { return c.get_UI_DOWN_P(); });
-    field("UI_UP_R", [](Controls& c) { return c.get_UI_UP_R(); });
-    field("UI_LEFT_R", [](Controls& c) { return c.get_UI_LEFT_R(); });
-    field("UI_RIGHT_R", [](Controls& c) { return c.get_UI_RIGHT_R(); });
-    field("UI_DOWN_R", [](Controls& c) { return c.get_UI_DOWN_R(); });
-    field("NOTE_UP", [](Controls& c) { return c.get_NOTE_UP(); });
-    field("NOTE_LEFT", [](Controls& c) { return c.get_NOTE_LEFT(); });
-    field("NOTE_RIGHT", [](Controls& c) { return c.get_NOTE_RIGHT(); });
-    field("NOTE_DOWN", [](Controls& c) { return c.get_NOTE_DOWN(); });
-    field("NOTE_UP_P", [](Controls& c) { return c.get_NOTE_UP_P(); });
-    field("NOTE_LEFT_P", [](Controls& c) { return c.get_NOTE_LEFT_P(); });
-    field("NOTE_RIGHT_P", [](Controls& c) { return c.get_NOTE_RIGHT_P(); });
-    field("NOTE_DOWN_P", [](Controls& c) { return c.get_NOTE_DOWN_P(); });
-    field("NOTE_UP_R", [](Controls& c) { return c.get_NOTE_UP_R(); });
-    field("NOTE_LEFT_R", [](Controls& c) { return c.get_NOTE_LEFT_R(); });
-    field("NOTE_RIGHT_R", [](Controls& c) { return c.get_NOTE_RIGHT_R(); });
-    field("NOTE_DOWN_R", [](Controls& c) { return c.get_NOTE_DOWN_R(); });
-    field("ACCEPT", [](Controls& c) { return c.get_ACCEPT(); });
-    field("BACK", [](Controls& c) { return c.get_BACK(); });
-    field("PAUSE", [](Controls& c) { return c.get_PAUSE(); });
-    field("RESET", [](Controls& c) { return c.get_RESET(); });
+    field(
+        "keyboardScheme", [](const Controls& c) { return c.keyboardScheme.toString(); },
+        [](Controls& c, const Dynamic& v) { c.keyboardScheme = schemeOf(v); });
+    // The properties are read-only, each also through its get_ accessor.
+    for (const Controls::Property& p : Controls::properties()) {
+        auto action = p.action;
+        auto read = [action](Controls& c) { return (c.*action) && (c.*action)->check(); };
+        field(p.name, read);
+        method(std::string("get_") + p.name, read);
+    }
+    method("checkProperty", &Controls::checkProperty);
     method("checkByName", &Controls::checkByName);
-    method("bindKeys", [](Controls& c, const std::string& control, std::vector<int> keys) {
-        c.bindKeys(ControlNames::fromString(control), keys);
+    method("getActionFromControl", [](Controls& c, const Dynamic& control) {
+        return actionValue(c.getActionFromControl(controlOf(control)));
     });
-    method("unbindKeys", [](Controls& c, const std::string& control, std::vector<int> keys) {
-        c.unbindKeys(ControlNames::fromString(control), keys);
+    method("forEachBound", [](Controls& c, const Dynamic& control, const Dynamic& fn) {
+        const Control ctl = controlOf(control);
+        if (!fn.isFunction()) return;
+        c.forEachBound(ctl, [&fn](FlxActionDigital& action, flx::FlxInputState state) {
+            fn.call({actionValue(&action), Dynamic(static_cast<int>(state))});
+        });
     });
-    method("getDialogueNameFromToken", &Controls::getDialogueNameFromToken);
+    method("bindKeys", [](Controls& c, const Dynamic& control, const Dynamic& keys) {
+        c.bindKeys(controlOf(control), intList(keys));
+    });
+    method("unbindKeys", [](Controls& c, const Dynamic& control, const Dynamic& keys) {
+        c.unbindKeys(controlOf(control), intList(keys));
+    });
+    method("bindButtons", [](Controls& c, const Dynamic& control, int id, const Dynamic& buttons) {
+        c.bindButtons(controlOf(control), id, intList(buttons));
+    });
+    method("unbindButtons", [](Controls& c, const Dynamic& control, int id, const Dynamic& buttons) {
+        c.unbindButtons(controlOf(control), id, intList(buttons));
+    });
+    method("addGamepad",
+           [](Controls& c, int id, const Dynamic& buttonMap) { c.addGamepad(id, buttonMapOf(buttonMap)); });
+    method("addGamepadLiteral", [](Controls& c, int id, const Dynamic& buttonMap) {
+        c.addGamepadLiteral(id, buttonMapOf(buttonMap));
+    });
     method("addDefaultGamepad", &Controls::addDefaultGamepad);
     method("removeGamepad", &Controls::removeGamepad, {-1});
     method("removeKeyboard", &Controls::removeKeyboard);
+    method("removeDevice", [](Controls& c, const Dynamic& device) { c.removeDevice(deviceOf(device)); });
+    method("copyFrom", [](Controls& c, const Dynamic& other, const Dynamic& device) {
+        c.copyFrom(controlsOf(other), optionalDevice(device));
+    });
+    method("copyTo", [](Controls& c, const Dynamic& other, const Dynamic& device) {
+        c.copyTo(controlsOf(other), optionalDevice(device));
+    });
+    method("replaceBinding", [](Controls& c, const Dynamic& control, const Dynamic& device,
+                                const Dynamic& toAdd, const Dynamic& toRemove) {
+        c.replaceBinding(controlOf(control), deviceOf(device), optionalInt(toAdd), optionalInt(toRemove));
+    });
+    method("getInputsFor",
+           [](Controls& c, const Dynamic& control, const Dynamic& device, const Dynamic& list) {
+               return c.getInputsFor(controlOf(control), deviceOf(device), intList(list));
+           });
+    method("getDialogueNameFromToken", &Controls::getDialogueNameFromToken);
+    method(
+        "setKeyboardScheme",
+        [](Controls& c, const Dynamic& scheme, bool reset) { c.setKeyboardScheme(schemeOf(scheme), reset); },
+        {Dynamic(true)});
+    method("mergeKeyboardScheme",
+           [](Controls& c, const Dynamic& scheme) { c.mergeKeyboardScheme(schemeOf(scheme)); });
+    method("update", [](Controls& c) { c.update(); });
     staticMethod("init", &Controls::init);
+    staticMethod("getDialogueName",
+                 [](const Dynamic& action) { return Controls::getDialogueName(actionOf(action)); });
+    staticMethod("addKeys", [](const Dynamic& action, const Dynamic& keys, const Dynamic& state) {
+        Controls::addKeys(actionOf(action), intList(keys), stateOf(state));
+    });
+    staticMethod("removeKeys", [](const Dynamic& action, const Dynamic& keys) {
+        Controls::removeKeys(actionOf(action), intList(keys));
+    });
+    staticMethod("addButtons",
+                 [](const Dynamic& action, const Dynamic& buttons, const Dynamic& state, int id) {
+                     Controls::addButtons(actionOf(action), intList(buttons), stateOf(state), id);
+                 });
+    staticMethod("removeButtons", [](const Dynamic& action, int id, const Dynamic& buttons) {
+        Controls::removeButtons(actionOf(action), id, intList(buttons));
+    });
+    staticMethod("isDevice", [](const Dynamic& input, const Dynamic& device) {
+        return Controls::isDevice(inputOf(input), deviceOf(device));
+    });
+    staticMethod("isGamepad",
+                 [](const Dynamic& input, int id) { return Controls::isGamepad(inputOf(input), id); });
+}
+
+// The three enumerations by name: each value reads as its name; Duo and
+// Gamepad take their one argument.
+namespace {
+struct ControlValues {};
+struct KeyboardSchemeValues {};
+struct DeviceValues {};
+}  // namespace
+
+FLX_DETAIL_TABLE_AS(Control, "Control", ControlValues, void, ::flx::ClassInfo::Kind::Statics) {
+    for (int i = 0; i <= static_cast<int>(Control::PAUSE); ++i) {
+        const std::string name = ControlNames::toString(static_cast<Control>(i));
+        staticField(name, [name] { return name; });
+    }
+}
+
+FLX_DETAIL_TABLE_AS(KeyboardScheme, "KeyboardScheme", KeyboardSchemeValues, void,
+                    ::flx::ClassInfo::Kind::Statics) {
+    staticField("Solo", [] { return KeyboardScheme::Solo().toString(); });
+    staticMethod("Duo", [](bool first) { return KeyboardScheme::Duo(first).toString(); });
+    staticField("None", [] { return KeyboardScheme::None().toString(); });
+    staticField("Custom", [] { return KeyboardScheme::Custom().toString(); });
+}
+
+FLX_DETAIL_TABLE_AS(Device, "Device", DeviceValues, void, ::flx::ClassInfo::Kind::Statics) {
+    staticField("Keys", [] { return deviceName(Device::Keys()); });
+    staticMethod("Gamepad", [](int id) { return deviceName(Device::Gamepad(id)); });
 }

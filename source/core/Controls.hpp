@@ -60,7 +60,18 @@ public:
     bool get_PAUSE() { return _pause->check(); }
     bool get_RESET() { return _reset->check(); }
 
-    // False for a name no action has.
+    // The 28 read-only properties by name (UI_UP, NOTE_LEFT_P, ACCEPT, ...),
+    // in declaration order: the one table the by-name lookup and the script
+    // key queries share.
+    struct Property {
+        const char* name;
+        Action Controls::*action;
+    };
+    static const std::vector<Property>& properties();
+    // The property of that name; false for a name that is none.
+    bool checkProperty(const std::string& name) const;
+
+    // By action name ("note_left-press"); false for a name no action has.
     bool checkByName(const std::string& name);
     // The held action of a direction, the single action of the other four.
     flx::FlxActionDigital* getActionFromControl(Control control) const;

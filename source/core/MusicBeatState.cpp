@@ -96,14 +96,15 @@ void MusicBeatState::resetState() {
     switchState(flx::Ref<flx::FlxState>(flx::FlxG::state()));
 }
 
-flx::Ref<flx::FlxState> MusicBeatState::makeState(std::string_view className) {
+flx::Ref<flx::FlxState> MusicBeatState::makeState(std::string_view className,
+                                                  std::vector<flx::Dynamic> args) {
     const flx::ClassInfo* info = flx::Registry::find(className);
     flx::Ref<flx::FlxState> state =
-        info && info->factory ? flx::refCast<flx::FlxState>(info->factory({})) : nullptr;
+        info && info->factory ? flx::refCast<flx::FlxState>(info->factory(args)) : nullptr;
     if (!state) throw std::runtime_error("No state class named " + std::string(className));
-    // A restart makes the state again through the same table.
+    // A restart makes the state again through the same table, with the same arguments.
     flx::FlxState::registerFactory(typeid(*state),
-                                   [info] { return flx::refCast<flx::FlxState>(info->factory({})); });
+                                   [info, args] { return flx::refCast<flx::FlxState>(info->factory(args)); });
     return state;
 }
 

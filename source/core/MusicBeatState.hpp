@@ -3,6 +3,7 @@
 // beats, and owns the way states change (with the fade transition).
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "app/FlxGame.hpp"
 #include "app/FlxUIState.hpp"
@@ -43,8 +44,9 @@ public:
     // A new state of the named class, made through its by-name table: the way
     // a screen leads to one of a higher layer (play to the menus, the menus
     // to the editors) without including it. Throws for a class that is not a
-    // registered, creatable state.
-    static flx::Ref<flx::FlxState> makeState(std::string_view className);
+    // registered, creatable state. `args` go to its registered constructor
+    // (missing ones take the table's defaults).
+    static flx::Ref<flx::FlxState> makeState(std::string_view className, std::vector<flx::Dynamic> args = {});
     static MusicBeatState* getState();
 
     // The step the clock gives for a position (the state rule: the last change

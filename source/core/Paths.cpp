@@ -1,6 +1,7 @@
 #include "core/Paths.hpp"
 
 #include <cctype>
+#include <unordered_map>
 
 #include "assets/AssetPath.hpp"
 #include "assets/FileSystem.hpp"
@@ -19,6 +20,26 @@ std::optional<std::string> Paths::currentLevel;
 
 namespace {
 
+struct SongLookups {
+    bool active = false;
+    std::unordered_map<std::string, bool> files;
+    std::unordered_map<std::string, flx::Ref<flx::FlxAtlasFrames>> atlases;
+};
+
+SongLookups& songLookups() {
+    static SongLookups s;
+    return s;
+}
+
+// Whether a mods/ file exists; asked of the disk once per song while one plays.
+bool modsFile(const std::string& path) {
+    SongLookups& s = songLookups();
+    if (!s.active) return isFile(path);
+    auto [it, inserted] = s.files.try_emplace(path, false);
+    if (inserted) it->second = isFile(path);
+    return it->second;
+}
+
 // The cached decode of a mods/ sound file. A file that does not decode is
 // not cached: it is traced and null comes back, so callers use the packaged one.
 flx::Ref<flx::SoundData> customSound(const std::string& file) {
@@ -36,7 +57,7 @@ flx::Ref<flx::SoundData> customSound(const std::string& file) {
 flx::Dynamic modsOrPackaged(const std::string& folder, const std::string& key, flx::AssetType type,
                             const Paths::Library& library) {
     const std::string modFile = Paths::mods(folder + "/" + key + "." + Paths::SOUND_EXT);
-    if (isFile(modFile))
+    if (modsFile(modFile))
         if (flx::Ref<flx::SoundData> data = customSound(modFile)) return flx::Dynamic(data);
     return flx::Dynamic(Paths::getPath(folder + "/" + key + "." + Paths::SOUND_EXT, type, library));
 }
@@ -44,15 +65,15 @@ flx::Dynamic modsOrPackaged(const std::string& folder, const std::string& key, f
 flx::Dynamic songTrack(const std::string& song, const char* track) {
     const std::string folder = Paths::formatToSongPath(song);
     const std::string modFile = Paths::modsSongs(folder + "/" + track);
-    if (isFile(modFile))
+    if (modsFile(modFile))
         if (flx::Ref<flx::SoundData> data = customSound(modFile)) return flx::Dynamic(data);
     check(folder);
     return flx::Dynamic("songs:assets/songs/" + folder + "/" + track + "." + Paths::SOUND_EXT);
 }
 
 template <class Build>
-flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library& library, const char* ext,
-                                    Build build) {
+flx::Ref<flx::FlxAtlasFrames> atlasUncached(const std::string& key, const Paths::Library& library,
+                                            const char* ext, Build build) {
     flx::FlxGraphicAsset graphic;
     if (flx::Ref<flx::FlxGraphic> custom = Paths::addCustomGraphic(key))
         graphic = custom;
@@ -60,14 +81,49 @@ flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library
         graphic = Paths::image(key, library);
     const std::string modDescription = Paths::mods("images/" + key + "." + ext);
     std::string description;
-    if (isFile(modDescription))
+    if (modsFile(modDescription))
         description = flx::FileSystem::getContent(modDescription).value_or("");
     else
         description = Paths::getPath("images/" + key + "." + ext, flx::AssetType::TEXT, library);
     return build(graphic, description);
 }
 
+// One answer per key while a song plays (a missing atlas too).
+template <class Build>
+flx::Ref<flx::FlxAtlasFrames> atlas(const std::string& key, const Paths::Library& library, const char* ext,
+                                    Build build) {
+    SongLookups& s = songLookups();
+    if (!s.active) return atlasUncached(key, library, ext, build);
+    std::string id = key;
+    id += '\n';
+    id += ext;
+    if (library) id += '\n' + *library;
+    auto it = s.atlases.find(id);
+    if (it != s.atlases.end()) return it->second;
+    flx::Ref<flx::FlxAtlasFrames> found = atlasUncached(key, library, ext, build);
+    s.atlases.emplace(std::move(id), found);
+    return found;
+}
+
 }  // namespace
+
+void Paths::beginSongLookups() {
+    SongLookups& s = songLookups();
+    s.files.clear();
+    s.atlases.clear();
+    s.active = true;
+}
+
+void Paths::endSongLookups() {
+    SongLookups& s = songLookups();
+    s.active = false;
+    s.files.clear();
+    s.atlases.clear();
+}
+
+bool Paths::songLookupsActive() {
+    return songLookups().active;
+}
 
 void Paths::setCurrentLevel(const std::string& name) {
     currentLevel = flx::toLowerAscii(name);
@@ -119,7 +175,7 @@ std::string Paths::lua(const std::string& key, const Library& library) {
 
 std::string Paths::video(const std::string& key) {
     const std::string modFile = modsVideo(key);
-    if (isFile(modFile)) return modFile;
+    if (modsFile(modFile)) return modFile;
     return flx::AssetPath::join("assets/videos", key + "." + VIDEO_EXT);
 }
 
@@ -159,7 +215,7 @@ flx::FlxGraphicAsset Paths::image(const std::string& key, const Library& library
 
 std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
     check(key);
-    if (!ignoreMods && isFile(mods(key))) return flx::FileSystem::getContent(mods(key));
+    if (!ignoreMods && modsFile(mods(key))) return flx::FileSystem::getContent(mods(key));
     if (isFile("assets/" + key)) return flx::FileSystem::getContent("assets/" + key);
     return flx::Assets::getText(getPath(key, AssetType::TEXT));
 }
@@ -174,7 +230,7 @@ bool Paths::fileExists(const std::string& key, AssetType type, bool, const Libra
         FLX_TRACE("No file for \"" << key << "\": " << *why);
         return false;
     }
-    if (isFile(mods(key))) return true;
+    if (modsFile(mods(key))) return true;
     return flx::Assets::exists(getPath(key, type), AssetType::ANY);
 }
 
@@ -199,10 +255,10 @@ std::string Paths::formatToSongPath(const std::string& path) {
 
 flx::Ref<flx::FlxGraphic> Paths::addCustomGraphic(const std::string& key) {
     const std::string modFile = modsImages(key);
-    if (!isFile(modFile)) return nullptr;
+    if (!modsFile(modFile)) return nullptr;
     auto it = customImagesLoaded.find(key);
     if (it != customImagesLoaded.end()) return it->second;
-    flx::Ref<flx::BitmapData> bitmap = flx::BitmapData::fromFile(modFile);
+    flx::Ref<flx::BitmapData> bitmap = flx::BitmapData::fromFileOnDemand(modFile);
     if (!bitmap) {
         FLX_TRACE("Could not decode " << modFile << "; using the packaged image");
         return nullptr;

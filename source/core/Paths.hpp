@@ -81,4 +81,12 @@ struct Paths {
     static std::string modsImages(const std::string& key);
     static std::string modsXml(const std::string& key);
     static std::string modsTxt(const std::string& key);
+
+    // While a song plays (PlayState's create to its destroy) every mods/ file
+    // test and every atlas key is answered once, a missing file included, and
+    // the answer kept until the song ends: a chart's notes load their skins
+    // without touching the disk again.
+    static void beginSongLookups();
+    static void endSongLookups();
+    static bool songLookupsActive();
 };

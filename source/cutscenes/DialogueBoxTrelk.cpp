@@ -45,24 +45,6 @@ std::string position(const DialogueCharacter& c) {
 
 const char* const PREFIXES[] = {"", "center-"};
 
-// Far more than the box shows: every character becomes a sprite, and a sprite
-// group's add grows with its size, so a huge line would hang opening the box.
-constexpr std::size_t MAX_LINE_CHARACTERS = 500;
-
-// The text cut after MAX_LINE_CHARACTERS UTF-8 characters.
-std::string boundedLine(const std::string& s, int lineIndex) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
-        if (++count > MAX_LINE_CHARACTERS) {
-            FLX_TRACE("Dialogue line " << lineIndex << " is longer than " << MAX_LINE_CHARACTERS
-                                       << " characters: cut");
-            return s.substr(0, i);
-        }
-    }
-    return s;
-}
-
 }  // namespace
 
 DialogueBoxTrelk::DialogueBoxTrelk(flx::Dynamic list, const std::optional<std::string>& song) {
@@ -115,7 +97,7 @@ void DialogueBoxTrelk::spawnCharacters() {
     }
     for (const auto& name : names) {
         auto character = flx::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
-        const double scale = character->jsonFile.get("scale").asFloat();
+        const double scale = DialogueCharacter::scaleOf(character->jsonFile);
         character->setGraphicSize(
             std::trunc(character->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
         character->updateHitbox();
@@ -135,9 +117,9 @@ void DialogueBoxTrelk::spawnCharacters() {
         } else {
             character->startingPos = LEFT_CHAR_X;
         }
-        const flx::Dynamic offsets = character->jsonFile.get("position");
-        character->x += offsets.at(0).asFloat();
-        character->y += offsets.at(1).asFloat();
+        const flx::FlxPoint offsets = DialogueCharacter::positionOf(character->jsonFile);
+        character->x += offsets.x;
+        character->y += offsets.y;
         arrayCharacters.push_back(character);
     }
 }
@@ -199,7 +181,7 @@ void DialogueBoxTrelk::startNextDialog() {
     lastBoxType = type;
     lastCharacter = character;
 
-    textToType = boundedLine(text(line.get("text")), currentText);
+    textToType = text(line.get("text"));
     replaceText(flx::make<Alphabet>(DEFAULT_TEXT_X, DEFAULT_TEXT_Y, textToType, false, true, speed, 0.7));
 
     if (speaker) {
@@ -367,7 +349,52 @@ flx::Dynamic DialogueBoxTrelk::parseDialogue(const std::string& path) {
         content = flx::FileSystem::getContent(path);
     }
     if (!content) throw std::runtime_error("Missing dialogue file: " + path);
-    return flx::Json::parse(*content, path);
+    flx::Dynamic parsed = flx::Json::parse(*content, path);
+    auditDialogue(parsed, path);
+    return parsed;
+}
+
+void DialogueBoxTrelk::auditDialogue(flx::Dynamic& file, const std::string& path) {
+    if (!file.isRecord()) {
+        FLX_TRACE(path << ": a dialogue file holds an object, not " << file.typeName() << "; no lines");
+        file = flx::Dynamic::record({{"dialogue", flx::Dynamic::array()}});
+        return;
+    }
+    flx::Dynamic lines = file.get("dialogue");
+    if (!lines.isArray()) {
+        FLX_TRACE(path << ": \"dialogue\" is " << lines.typeName() << ", not a list; no lines");
+        file.set("dialogue", flx::Dynamic::array());
+        return;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        flx::Dynamic line = lines.at(i);
+        const std::string where = "\"dialogue\"[" + std::to_string(i) + "]";
+        if (!line.isRecord()) {
+            // Null entries are a known way to leave a gap; anything else is a mistake.
+            if (!line.isNull()) FLX_TRACE(path << ": " << where << " is " << line.typeName() << ", not an object; skipped");
+            continue;
+        }
+        for (const auto& [key, fallback] : {std::pair{"portrait", "the first portrait speaks"},
+                                            std::pair{"expression", "a random expression"},
+                                            std::pair{"text", "a blank"}, std::pair{"boxState", "\"normal\""}}) {
+            const flx::Dynamic v = line.get(key);
+            if (v.isNull() || v.isString()) continue;
+            if (v.isNumber() || v.isBool()) {
+                FLX_TRACE(path << ": " << where << "." << key << " is " << v.typeName() << ", read as the text \""
+                               << v.toString() << "\"");
+                line.set(key, v.toString());
+                continue;
+            }
+            FLX_TRACE(path << ": " << where << "." << key << " is " << v.typeName() << ", not a text; " << fallback
+                           << " instead");
+            line.remove(key);
+        }
+        const flx::Dynamic speed = line.get("speed");
+        if (!speed.isNull() && !(speed.isNumber() && std::isfinite(speed.asFloat()))) {
+            FLX_TRACE(path << ": " << where << ".speed is not a finite number; 0.05 instead");
+            line.remove("speed");
+        }
+    }
 }
 
 FLX_CLASS(DialogueBoxTrelk, flx::FlxSpriteGroupBase) {

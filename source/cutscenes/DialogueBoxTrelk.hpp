@@ -55,6 +55,11 @@ public:
 
     // The dialogue file at that path, parsed (errors name the file).
     static flx::Dynamic parseDialogue(const std::string& path);
+    // Traces every value of a dialogue file the box cannot use as written,
+    // naming the file and the field, and puts what the box falls back to in
+    // its place: no lines for a file that holds no list, the reader's
+    // defaults for a line's value of the wrong type.
+    static void auditDialogue(flx::Dynamic& file, const std::string& path);
     // The bubble's offset for its current animation.
     static void updateBoxOffsets(flx::FlxSprite& box);
 

@@ -26,8 +26,9 @@ public:
     // The requested name, even when its file fell back to the default one.
     std::string curCharacter = "bf";
 
-    // A null character means DEFAULT_CHARACTER. Throws when not even the
-    // default portrait file can be read, or a file is not valid JSON.
+    // A null character means DEFAULT_CHARACTER. A file that cannot be read,
+    // is not valid JSON or not an object gives a portrait without image or
+    // expressions, with a trace naming the file.
     explicit DialogueCharacter(double x = 0, double y = 0,
                                const std::optional<std::string>& character = std::nullopt);
 
@@ -44,4 +45,16 @@ public:
     // default portrait's. A name the safe path rules refuse (a half-typed
     // ".." or "/") gives the default portrait's file, with a trace.
     static std::string portraitFile(const std::string& character);
+
+    // A portrait file's values as the portrait uses them, whatever the file
+    // holds: "scale" a positive finite number, else 0 (the natural size);
+    // "position" and offsets finite numbers within reach of the screen, a
+    // missing or wrong item 0.
+    static double scaleOf(const flx::Dynamic& record);
+    static flx::FlxPoint positionOf(const flx::Dynamic& record);
+    static flx::FlxPoint pointOf(const flx::Dynamic& list);
+    // Traces every value of a portrait record that the portrait cannot use as
+    // written (wrong type, out of range, unsafe image name), naming the file
+    // and the field, with what is used instead. Returns the number of problems.
+    static int auditPortrait(const flx::Dynamic& record, const std::string& file);
 };

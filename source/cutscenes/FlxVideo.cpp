@@ -63,7 +63,7 @@ std::string FlxVideo::checkFile(const std::string& fileName) {
     return "file://" + encodePath(path);
 }
 
-FlxVideo::FlxVideo(const std::string& name) {
+FlxVideo::FlxVideo(const std::string& name) : fileName_(name) {
     bitmap_ = flx::make<VlcBitmap>();
     vlcBitmap = bitmap_;
     pausedByFocus_ = false;
@@ -134,6 +134,8 @@ void FlxVideo::onVLCError() {
     FLX_TRACE(
         "An error has occured while trying to load the video.\nPlease, check if the file you're loading "
         "exists.");
+    // Missing, empty, cut short or not a video: the owner goes on as after its end.
+    FLX_TRACE("Could not play the video " << fileName_ << "; going on without it");
     finish(true);
 }
 

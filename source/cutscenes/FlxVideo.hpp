@@ -39,11 +39,14 @@ public:
     void destroy() override;
 
     bool finished() const { return finished_; }
+    // The file this video was made with.
+    const std::string& fileName() const { return fileName_; }
     VlcBitmap* bitmap() const { return bitmap_.get(); }
 
 private:
     void finish(bool failed);
 
+    std::string fileName_;
     flx::Ref<VlcBitmap> bitmap_;
     int volumeListener_ = 0;
     bool finished_ = false;

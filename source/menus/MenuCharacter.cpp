@@ -1,5 +1,8 @@
 #include "menus/MenuCharacter.hpp"
 
+#include <cmath>
+#include <filesystem>
+
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
@@ -29,10 +32,94 @@ std::string MenuCharacter::characterFile(const std::string& name) {
     return fallback;
 }
 
+namespace {
+
+// A story-menu character file is a few hundred bytes.
+constexpr std::uintmax_t MAX_FILE_BYTES = 1 << 20;
+
+std::string shown(const flx::Dynamic& v) {
+    return v.isString() ? "\"" + v.str() + "\"" : flx::Json::stringify(v);
+}
+
+// A text field, or nothing after a trace naming the file and the field.
+std::optional<std::string> textField(const MenuCharacterSpec& file, const char* key, const std::string& source,
+                                     const char* without) {
+    const flx::Dynamic v = file.get(key);
+    if (v.isString()) return v.str();
+    if (v.isNull())
+        FLX_TRACE(source << ": \"" << key << "\" is missing; " << without);
+    else
+        FLX_TRACE(source << ": \"" << key << "\" is " << v.typeName() << ", not text; " << without);
+    return std::nullopt;
+}
+
+}  // namespace
+
 MenuCharacterSpec MenuCharacter::readCharacterFile(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(flx::FileSystem::absolutePath(path), ec);
+    if (!ec && bytes > MAX_FILE_BYTES) {
+        FLX_TRACE("Menu character file " << path << " is too large (" << bytes << " bytes); skipped");
+        return {};
+    }
     std::optional<std::string> text = flx::FileSystem::getContent(path);
-    if (!text) throw flx::AssetError("Menu character file not found: " + path);
-    return flx::Json::parse(*text, path);
+    if (!text) {
+        FLX_TRACE("Menu character file " << path << " could not be read");
+        return {};
+    }
+    try {
+        MenuCharacterSpec file = flx::Json::parse(*text, path);
+        if (file.isRecord()) return file;
+        FLX_TRACE("Menu character file " << path << ": not a JSON object");
+    } catch (const flx::JsonError& e) {
+        FLX_TRACE("Menu character file " << e.what());
+    }
+    return {};
+}
+
+double MenuCharacter::scaleOf(const MenuCharacterSpec& file, const std::string& source) {
+    const flx::Dynamic s = file.get("scale");
+    if (s.isNull()) {
+        FLX_TRACE(source << ": \"scale\" is missing; using 1");
+        return 1;
+    }
+    if (!s.isNumber()) {
+        FLX_TRACE(source << ": \"scale\" is " << s.typeName() << ", not a number; using 1");
+        return 1;
+    }
+    const double v = s.asFloat();
+    // Menu characters are never flipped: no negative scale either.
+    if (!(v > 0 && v <= MAX_SCALE)) {
+        FLX_TRACE(source << ": \"scale\" " << shown(s) << " is out of range (above 0, at most " << MAX_SCALE
+                         << "); using 1");
+        return 1;
+    }
+    return v;
+}
+
+flx::FlxPoint MenuCharacter::positionOf(const MenuCharacterSpec& file, const std::string& source) {
+    const flx::Dynamic pos = file.get("position");
+    if (!pos.isArray()) {
+        if (pos.isNull())
+            FLX_TRACE(source << ": \"position\" is missing; using [0, 0]");
+        else
+            FLX_TRACE(source << ": \"position\" is " << pos.typeName() << ", not a list; using [0, 0]");
+        return {0, 0};
+    }
+    double xy[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const flx::Dynamic v = pos.at(i);
+        if (v.isNull()) continue;  // a missing element counts as 0
+        if (!v.isNumber()) {
+            FLX_TRACE(source << ": \"position\"[" << i << "] is " << v.typeName() << ", not a number; using 0");
+        } else if (!(std::abs(v.asFloat()) <= MAX_OFFSET)) {
+            FLX_TRACE(source << ": \"position\"[" << i << "] " << shown(v) << " is out of range (-" << MAX_OFFSET
+                             << " to " << MAX_OFFSET << "); using 0");
+        } else {
+            xy[i] = v.asFloat();
+        }
+    }
+    return {xy[0], xy[1]};
 }
 
 void MenuCharacter::changeCharacter(const std::optional<std::string>& requested) {
@@ -50,30 +137,41 @@ void MenuCharacter::changeCharacter(const std::optional<std::string>& requested)
         return;
     }
 
-    const std::string path = characterFile(name);
-    const MenuCharacterSpec charFile = readCharacterFile(path);
+    std::string path = characterFile(name);
+    MenuCharacterSpec charFile = readCharacterFile(path);
+    // The fallback is the packaged default, as for a name without a file.
+    const std::string fallback = "assets/images/menucharacters/" + DEFAULT_CHARACTER + ".json";
+    if (charFile.isNull() && path != fallback) {
+        FLX_TRACE("Menu character \"" << name << "\" shows the default character instead");
+        path = fallback;
+        charFile = readCharacterFile(path);
+    }
+    if (charFile.isNull()) {
+        FLX_TRACE("Menu character \"" << name << "\" has no file that can be shown; hidden");
+        visible = false;
+        return;
+    }
 
-    const std::string image = charFile.get("image").str();
-    if (!image.empty() && flx::AssetPath::isSafe("menucharacters/" + image))
-        setFrames(Paths::getSparrowAtlas("menucharacters/" + image));
-    else
-        FLX_TRACE("Menu character file " << path << " names no usable image");
+    if (const auto image = textField(charFile, "image", path, "no frames")) {
+        if (const auto why = flx::AssetPath::problem("menucharacters/" + *image))
+            FLX_TRACE(path << ": \"image\" \"" << *image << "\" refused: " << *why);
+        else
+            setFrames(Paths::getSparrowAtlas("menucharacters/" + *image));
+    }
 
     // A file without a prefix gets no such animation rather than every frame.
-    const flx::Dynamic idle = charFile.get("idle_anim"), confirm = charFile.get("confirm_anim");
-    if (idle.isString()) animation.addByPrefix("idle", idle.str(), 24, true);
-    if (confirm.isString()) animation.addByPrefix("confirm", confirm.str(), 24, false);
+    if (const auto idle = textField(charFile, "idle_anim", path, "no idle animation"))
+        animation.addByPrefix("idle", *idle, 24, true);
+    if (const auto confirm = textField(charFile, "confirm_anim", path, "no confirm animation"))
+        animation.addByPrefix("confirm", *confirm, 24, false);
 
-    // An incomplete file keeps the neutral scale and offset.
-    const flx::Dynamic s = charFile.get("scale");
-    if (s.isNumber() && s.asFloat() != 1) {
-        scale.set(s.asFloat(), s.asFloat());
+    const double s = scaleOf(charFile, path);
+    if (s != 1) {
+        scale.set(s, s);
         updateHitbox();
     }
-    const flx::Dynamic pos = charFile.get("position");
-    const double ox = pos.isArray() && pos.size() > 0 ? pos.at(0).asFloat() : 0;
-    const double oy = pos.isArray() && pos.size() > 1 ? pos.at(1).asFloat() : 0;
-    offset.set(ox, oy);
+    const flx::FlxPoint pos = positionOf(charFile, path);
+    offset.set(pos.x, pos.y);
 
     animation.play("idle", true);
 }

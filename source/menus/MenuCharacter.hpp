@@ -19,12 +19,23 @@ public:
     explicit MenuCharacter(double x, const std::optional<std::string>& character = DEFAULT_CHARACTER);
 
     // Loads the named character; the same name again changes nothing, the
-    // empty name hides the sprite. Throws flx::AssetError when not even the
-    // fallback file exists, flx::JsonError (file, line, column) on bad JSON.
+    // empty name hides the sprite. Never throws: a file that cannot be read,
+    // is too large, is not JSON or not an object is traced with its path and
+    // the default character's file is shown in its place (nothing, when that
+    // one is broken too); a field of the wrong type, missing or out of range
+    // is traced with the file and the field and takes its neutral value.
     void changeCharacter(const std::optional<std::string>& character = DEFAULT_CHARACTER);
 
     // The file changeCharacter reads for a name (relative to the working folder).
     static std::string characterFile(const std::string& name);
-    // Reads and parses a character file.
+    // Reads and parses a character file: the record, or null after a trace
+    // naming the file.
     static MenuCharacterSpec readCharacterFile(const std::string& path);
+
+    // What a file's "scale" and "position" come to, each checked as above;
+    // `source` names the file in the traces.
+    static constexpr double MAX_SCALE = 30;
+    static constexpr double MAX_OFFSET = 10000;
+    static double scaleOf(const MenuCharacterSpec& file, const std::string& source);
+    static flx::FlxPoint positionOf(const MenuCharacterSpec& file, const std::string& source);
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 #include "assets/AssetPath.hpp"
 #include "assets/Assets.hpp"
@@ -22,77 +24,171 @@ bool startsWith(const std::string& s, const char* p) {
     return s.rfind(p, 0) == 0;
 }
 
-// "loop" and similar flags: true, or any number other than 0.
-bool truthy(const flx::Dynamic& v) {
-    if (v.isBool()) return v.asBool();
-    if (v.isNumber()) return v.asFloat() != 0;
-    return false;
-}
+// Positions, offsets and the like beyond this are no placement a sheet can
+// use, and far past what an int (or the renderer's floats) can hold.
+constexpr double MAX_COORDINATE = 1e6;
+// Sheets are drawn at most this many times their size.
+constexpr double MAX_SCALE = 1000;
+constexpr double MAX_FPS = 1000;
 
-std::string text(const flx::Dynamic& v) {
-    return v.isNull() ? std::string() : v.asString();
-}
+// Traces one unusable field of a character file and what is used instead.
+struct FieldCheck {
+    const std::string& source;
 
-// [x, y] from the file; elements that are missing read as 0, so owners can
-// always read both.
-std::vector<double> pair(const flx::Dynamic& v, std::vector<double> fallback) {
-    if (!v.isArray()) return fallback;
-    return {v.at(0).asFloat(), v.at(1).asFloat()};
-}
+    void bad(const std::string& field, const std::string& what, const std::string& instead) const {
+        FLX_TRACE("Character file " << source << ": field \"" << field << "\" " << what << "; using "
+                                    << instead);
+    }
+
+    // "loop" and similar flags: true, or any number other than 0.
+    bool flag(const flx::Dynamic& v, const std::string& field) const {
+        if (v.isBool()) return v.asBool();
+        if (v.isNumber()) return v.asFloat() != 0;
+        if (!v.isNull()) bad(field, std::string("is of type ") + v.typeName() + ", not a flag", "false");
+        return false;
+    }
+
+    std::string text(const flx::Dynamic& v, const std::string& field,
+                     const std::string& fallback = {}) const {
+        if (v.isString()) return v.str();
+        if (!v.isNull())
+            bad(field, std::string("is of type ") + v.typeName() + ", not text", "\"" + fallback + "\"");
+        return fallback;
+    }
+
+    // A number within [lo, hi]; a missing one is `absent` without a trace.
+    double number(const flx::Dynamic& v, const std::string& field, double lo, double hi, double absent,
+                  double fallback) const {
+        if (v.isNull()) return absent;
+        if (!v.isNumber()) {
+            bad(field, std::string("is of type ") + v.typeName() + ", not a number",
+                flx::Dynamic(fallback).asString());
+            return fallback;
+        }
+        const double d = v.asFloat();
+        if (!(d >= lo && d <= hi)) {
+            bad(field, "is out of range", flx::Dynamic(fallback).asString());
+            return fallback;
+        }
+        return d;
+    }
+
+    // The file's [x, y] as it stands (any length, so a save writes it back
+    // unchanged); unusable elements read 0, a missing list `fallback`.
+    std::vector<double> coordinates(const flx::Dynamic& v, const std::string& field,
+                                    std::vector<double> fallback) const {
+        if (v.isNull()) return fallback;
+        if (!v.isArray()) {
+            bad(field, std::string("is of type ") + v.typeName() + ", not a list", "[0, 0]");
+            return fallback;
+        }
+        std::vector<double> out;
+        for (int i = 0; i < v.size(); ++i)
+            out.push_back(number(v.at(i), field + "[" + std::to_string(i) + "]", -MAX_COORDINATE,
+                                 MAX_COORDINATE, 0, 0));
+        return out;
+    }
+};
 
 std::optional<std::string> characterPath(const std::string& character) {
-    const std::string file = character + ".json";
-    if (!flx::AssetPath::isSafe(file)) {
-        FLX_TRACE("Character id refused: \"" << character << "\"");
-        return std::nullopt;
-    }
     for (const char* base : {"mods/characters", "assets/characters"}) {
-        std::string path = flx::AssetPath::join(base, file);
+        std::string path = flx::AssetPath::join(base, character + ".json");
         if (flx::FileSystem::isFile(path)) return path;
     }
     return std::nullopt;
 }
 
-}  // namespace
+std::string defaultFile() {
+    return flx::AssetPath::join("assets/characters", Character::DEFAULT_CHARACTER + ".json");
+}
 
-CharacterSpec Character::loadCharacterFile(const std::string& character) {
-    const std::string fallback = flx::AssetPath::join("assets/characters", DEFAULT_CHARACTER + ".json");
-    std::optional<std::string> path = characterPath(character);
-    if (!path) {
-        FLX_TRACE("No character file for \"" << character << "\"; using " << fallback);
-        path = fallback;
-    }
-    for (;;) {
-        std::optional<std::string> raw = flx::FileSystem::getContent(*path);
-        std::string problem;
-        if (!raw) {
-            problem = "missing";
-        } else {
-            try {
-                CharacterSpec json = flx::Json::parse(*raw, *path);
-                if (json.isRecord()) return json;
-                problem = "not an object";
-            } catch (const std::exception& e) {
-                problem = e.what();
-            }
-        }
-        if (*path == fallback) {
-            FLX_TRACE("Character file " << *path << ": " << problem << "; building \"" << character
-                                        << "\" with no file");
-            return flx::Dynamic::record();
-        }
-        FLX_TRACE("Character file " << *path << ": " << problem << "; using " << fallback);
-        path = fallback;
+// Reads and parses one file; the reason it cannot be used, or "".
+std::string readRecord(const std::string& path, CharacterSpec& out) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > Character::MAX_FILE_BYTES) return "too large (" + std::to_string(bytes) + " bytes)";
+    std::optional<std::string> raw = flx::FileSystem::getContent(path);
+    if (!raw) return "missing";
+    try {
+        CharacterSpec json = flx::Json::parse(*raw, path);
+        if (!json.isRecord()) return std::string("not an object (a ") + json.typeName() + ")";
+        out = json;
+        return "";
+    } catch (const std::exception& e) {
+        return e.what();
     }
 }
 
+}  // namespace
+
+Character::FileRead Character::readCharacterFile(const std::string& character) {
+    FileRead r;
+    if (const auto problem = flx::AssetPath::problem(character + ".json")) {
+        r.error = "Character id refused: \"" + character + "\" (" + *problem + ")";
+        return r;
+    }
+    std::optional<std::string> path = characterPath(character);
+    if (!path) {
+        r.fellBack = true;
+        path = defaultFile();
+    }
+    r.path = *path;
+    const std::string problem = readRecord(r.path, r.json);
+    if (!problem.empty()) {
+        r.json = flx::Dynamic();
+        // A parse error already names the file.
+        r.error = problem.rfind(r.path, 0) == 0 ? problem : "Character file " + r.path + ": " + problem;
+    }
+    return r;
+}
+
+// The quiet fallback of song play: the json is always a record, `path` the
+// file it came from ("" for the empty record).
+Character::FileRead Character::loadWithFallback(const std::string& character) {
+    FileRead r = readCharacterFile(character);
+    if (r.error.empty()) {
+        if (r.fellBack) FLX_TRACE("No character file for \"" << character << "\"; using " << r.path);
+        return r;
+    }
+    const std::string fallback = defaultFile();
+    FileRead out;
+    out.json = flx::Dynamic::record();
+    out.fellBack = true;
+    if (r.path == fallback) {
+        FLX_TRACE(r.error << "; building \"" << character << "\" with no file");
+        return out;
+    }
+    FLX_TRACE(r.error << "; using " << fallback);
+    CharacterSpec json;
+    const std::string problem = readRecord(fallback, json);
+    if (problem.empty()) {
+        out.json = json;
+        out.path = fallback;
+        return out;
+    }
+    FLX_TRACE("Character file " << fallback << ": " << problem << "; building \"" << character
+                                << "\" with no file");
+    return out;
+}
+
+CharacterSpec Character::loadCharacterFile(const std::string& character) {
+    return loadWithFallback(character).json;
+}
+
 Character::Character(double x_, double y_, const std::string& character, bool isPlayer_)
+    : Character(x_, y_, character, isPlayer_, loadWithFallback(character)) {}
+
+Character::Character(double x_, double y_, const std::string& character, bool isPlayer_, const FileRead& file)
+    : Character(x_, y_, character, isPlayer_, file.json, file.path.empty() ? "(none)" : file.path) {}
+
+Character::Character(double x_, double y_, const std::string& character, bool isPlayer_,
+                     const CharacterSpec& file, const std::string& sourceName)
     : flx::FlxSprite(x_, y_) {
     curCharacter = character;
     isPlayer = isPlayer_;
     antialiasing = ClientPrefs::globalAntialiasing;
 
-    applyFile(loadCharacterFile(character));
+    applyFile(file.isRecord() ? file : flx::Dynamic::record(), sourceName);
 
     originalFlipX = flipX;
     recalculateDanceIdle();
@@ -101,42 +197,66 @@ Character::Character(double x_, double y_, const std::string& character, bool is
     if (isPlayer) flipX = !flipX;
 }
 
-void Character::applyFile(const CharacterSpec& json) {
+void Character::applyFile(const CharacterSpec& json, const std::string& source) {
+    const FieldCheck check{source};
     const flx::Dynamic image = json.get("image");
-    try {
-        if (image.isString()) {
-            const std::string packerId =
-                Paths::getPath("images/" + image.str() + ".txt", flx::AssetType::TEXT);
+    imageFile = check.text(image, "image");
+    if (image.isNull()) check.bad("image", "is missing", "no sheet");
+    if (const auto problem = imageFile.empty() ? std::nullopt : flx::AssetPath::problem(imageFile)) {
+        check.bad("image", "is refused (" + *problem + ")", "no sheet");
+    } else if (image.isString()) {
+        try {
+            const std::string packerId = Paths::getPath("images/" + imageFile + ".txt", flx::AssetType::TEXT);
             if (flx::Assets::exists(packerId, flx::AssetType::TEXT))
-                frames = Paths::getPackerAtlas(image.str());
+                frames = Paths::getPackerAtlas(imageFile);
             else
-                frames = Paths::getSparrowAtlas(image.str());
+                frames = Paths::getSparrowAtlas(imageFile);
+        } catch (const std::exception& e) {
+            // A broken sheet: the character stays without frames.
+            FLX_TRACE("Character \"" << curCharacter << "\" sheet: " << e.what());
         }
-    } catch (const std::exception& e) {
-        // An unsafe key or a broken sheet: the character stays without frames.
-        FLX_TRACE("Character \"" << curCharacter << "\" sheet: " << e.what());
     }
-    imageFile = text(image);
 
     const flx::Dynamic scale = json.get("scale");
     if (!(scale.isNumber() && scale.asFloat() == 1)) {
-        jsonScale = scale.asFloat();
-        // The file's scale is any number: NaN and huge products stay in int range.
+        // Absent: 0, and the sprite keeps its natural size.
+        jsonScale = check.number(scale, "scale", 0, MAX_SCALE, 0, 1);
         const double w = width * jsonScale;
-        setGraphicSize(w == w ? std::trunc(std::clamp(w, -1e9, 1e9)) : 0);
-        updateHitbox();
+        if (w >= 1) {
+            setGraphicSize(std::trunc(w));
+            updateHitbox();
+        }
     }
 
-    positionArray = pair(json.get("position"), positionArray);
-    cameraPosition = pair(json.get("camera_position"), cameraPosition);
-    healthIcon = text(json.get("healthicon"));
-    singDuration = json.get("sing_duration").asFloat();
-    flipX = truthy(json.get("flip_x"));
-    if (truthy(json.get("no_antialiasing"))) noAntialiasing = true;
+    positionArray = check.coordinates(json.get("position"), "position", positionArray);
+    cameraPosition = check.coordinates(json.get("camera_position"), "camera_position", cameraPosition);
+    healthIcon = check.text(json.get("healthicon"), "healthicon");
+    if (const auto problem = healthIcon.empty() ? std::nullopt : flx::AssetPath::problem(healthIcon)) {
+        check.bad("healthicon", "is refused (" + *problem + ")", "\"face\"");
+        healthIcon = "face";
+    }
+    singDuration = check.number(json.get("sing_duration"), "sing_duration", 0, 1e9, 0, 4);
+    flipX = check.flag(json.get("flip_x"), "flip_x");
+    if (check.flag(json.get("no_antialiasing"), "no_antialiasing")) noAntialiasing = true;
     const flx::Dynamic colors = json.get("healthbar_colors");
     if (colors.isArray() && colors.size() >= 3) {
-        healthColorArray.clear();
-        for (const flx::Dynamic& c : colors.items()) healthColorArray.push_back(c.asInt());
+        std::vector<int> rgb;
+        for (int i = 0; i < colors.size(); ++i) {
+            const flx::Dynamic c = colors.at(i);
+            const std::string field = "healthbar_colors[" + std::to_string(i) + "]";
+            if (!c.isNumber()) {
+                check.bad(field, std::string("is of type ") + c.typeName() + ", not a number", "0");
+                rgb.push_back(0);
+            } else {
+                const double d = c.asFloat();
+                const double kept = d >= 0 && d <= 255 ? d : (d > 255 ? 255 : 0);
+                if (kept != d) check.bad(field, "is out of range", std::to_string(int(kept)));
+                rgb.push_back(static_cast<int>(kept));
+            }
+        }
+        healthColorArray = rgb;
+    } else if (!colors.isNull()) {
+        check.bad("healthbar_colors", "is not a list of three numbers", "[255, 0, 0]");
     }
 
     antialiasing = !noAntialiasing;
@@ -144,28 +264,55 @@ void Character::applyFile(const CharacterSpec& json) {
 
     const flx::Dynamic anims = json.get("animations");
     // Not an array (absent): an empty list, so the editor can add to it.
-    animationsArray = anims.isArray() ? anims : flx::Dynamic::array();
-    if (anims.isArray() && anims.size() > 0) {
-        for (const CharacterAnimSpec& anim : anims.items()) {
-            const std::string animAnim = text(anim.get("anim"));
-            const std::string animName = text(anim.get("name"));
-            const int animFps = anim.get("fps").asInt();
-            const bool animLoop = truthy(anim.get("loop"));
-            const flx::Dynamic indices = anim.get("indices");
-            if (indices.isArray() && indices.size() > 0) {
-                std::vector<int> frameIndices;
-                for (const flx::Dynamic& i : indices.items()) frameIndices.push_back(i.asInt());
-                animation.addByIndices(animAnim, animName, frameIndices, "", animFps, animLoop);
-            } else {
-                animation.addByPrefix(animAnim, animName, animFps, animLoop);
+    animationsArray = flx::Dynamic::array();
+    if (!anims.isNull() && !anims.isArray()) check.bad("animations", "is not a list", "none");
+    if (anims.isArray()) {
+        bool allRecords = true;
+        for (const flx::Dynamic& a : anims.items()) allRecords = allRecords && a.isRecord();
+        // The file's own list, so its records stay the ones the editor edits.
+        if (allRecords) animationsArray = anims;
+        for (int k = 0; k < anims.size(); ++k) {
+            const CharacterAnimSpec anim = anims.at(k);
+            const std::string at = "animations[" + std::to_string(k) + "]";
+            if (!anim.isRecord()) {
+                check.bad(at, std::string("is of type ") + anim.typeName() + ", not an animation", "nothing");
+                continue;
             }
+            if (!allRecords) animationsArray.push(anim);
+            for (const char* key : {"anim", "name"})
+                if (anim.get(key).isNull()) check.bad(at + "." + key, "is missing", "\"\"");
+            const std::string animAnim = check.text(anim.get("anim"), at + ".anim");
+            const std::string animName = check.text(anim.get("name"), at + ".name");
+            const int animFps = int(check.number(anim.get("fps"), at + ".fps", -MAX_FPS, MAX_FPS, 0, 24));
+            const bool animLoop = check.flag(anim.get("loop"), at + ".loop");
+            const flx::Dynamic indices = anim.get("indices");
+            std::vector<int> frameIndices;
+            if (indices.isArray()) {
+                for (int i = 0; i < indices.size(); ++i) {
+                    const flx::Dynamic v = indices.at(i);
+                    const std::string field = at + ".indices[" + std::to_string(i) + "]";
+                    if (!v.isNumber() || !(v.asFloat() >= 0 && v.asFloat() <= 1e7))
+                        check.bad(field, "is not a frame number", "nothing");
+                    else
+                        frameIndices.push_back(v.asInt());
+                }
+            } else if (!indices.isNull()) {
+                check.bad(at + ".indices", "is not a list", "the prefix's frames");
+            }
+            if (!frameIndices.empty())
+                animation.addByIndices(animAnim, animName, frameIndices, "", animFps, animLoop);
+            else
+                animation.addByPrefix(animAnim, animName, animFps, animLoop);
             const flx::Dynamic offsets = anim.get("offsets");
-            if (offsets.isArray() && offsets.size() > 1)
-                addOffset(animAnim, offsets.at(0).asFloat(), offsets.at(1).asFloat());
+            if (offsets.isArray() && offsets.size() > 1) {
+                const std::vector<double> xy = check.coordinates(offsets, at + ".offsets", {});
+                addOffset(animAnim, xy[0], xy[1]);
+            } else if (!offsets.isNull() && !offsets.isArray()) {
+                check.bad(at + ".offsets", "is not a list", "no offset");
+            }
         }
-    } else {
-        quickAnimAdd("idle", "BF idle dance");
     }
+    if (animationsArray.size() == 0) quickAnimAdd("idle", "BF idle dance");
 }
 
 void Character::addOffset(const std::string& name, double x_, double y_) {

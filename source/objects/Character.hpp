@@ -2,6 +2,7 @@
 // One singer: the sheet, animations and offsets of its character file, a dance
 // (an idle, or two halves played alternately), sing and special poses, and for
 // the opponent the return from a sing pose after singDuration steps.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     bool danced = false;
 
     Character(double x, double y, const std::string& character = DEFAULT_CHARACTER, bool isPlayer = false);
+    // Built from a file already read (the editor reads it first to report its errors).
+    Character(double x, double y, const std::string& character, bool isPlayer, const CharacterSpec& file,
+              const std::string& sourceName);
 
     void addOffset(const std::string& name, double x = 0, double y = 0);
     void quickAnimAdd(const std::string& name, const std::string& anim);
@@ -62,6 +66,23 @@ public:
     // empty record, so a character is always built.
     static CharacterSpec loadCharacterFile(const std::string& character);
 
+    // One read of the file for an id, reporting what went wrong instead of
+    // falling back: `json` is a record only when `error` is empty. An id with
+    // no file reads DEFAULT_CHARACTER's file (`fellBack`), as the game does.
+    struct FileRead {
+        CharacterSpec json;
+        std::string path;
+        std::string error;
+        bool fellBack = false;
+    };
+    static FileRead readCharacterFile(const std::string& character);
+
+    // Character files larger than this are refused unread.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 4u << 20;
+
 private:
-    void applyFile(const CharacterSpec& json);
+    Character(double x, double y, const std::string& character, bool isPlayer, const FileRead& file);
+    static FileRead loadWithFallback(const std::string& character);
+    // `source` names the file in the traces of unusable fields.
+    void applyFile(const CharacterSpec& json, const std::string& source);
 };

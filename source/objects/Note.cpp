@@ -45,6 +45,15 @@ void laneShift(int lane, double& hue, double& sat, double& brt) {
     if (row.size() > 2) brt = row[2] / 100.0;
 }
 
+// Sets the colour shift, sparing the shader the same values again (a chart's
+// every note is set, mostly to what it already has).
+void setShift(ColorSwap& swap, double hue, double sat, double brt) {
+    if (swap.hue() == hue && swap.saturation() == sat && swap.brightness() == brt) return;
+    swap.set_hue(hue);
+    swap.set_saturation(sat);
+    swap.set_brightness(brt);
+}
+
 }  // namespace
 
 PrevNoteLink& PrevNoteLink::operator=(flx::Ref<Note> note) {
@@ -127,11 +136,7 @@ std::optional<std::string> Note::set_noteType(const std::optional<std::string>& 
 
     double hue, sat, brt;
     laneShift(noteData, hue, sat, brt);
-    if (colorSwap) {
-        colorSwap->set_hue(hue);
-        colorSwap->set_saturation(sat);
-        colorSwap->set_brightness(brt);
-    }
+    if (colorSwap) setShift(*colorSwap, hue, sat, brt);
 
     if (noteData >= -1 && value != noteType_) {
         struct Kind {
@@ -152,11 +157,7 @@ std::optional<std::string> Note::set_noteType(const std::optional<std::string>& 
             if (value != k.name) continue;
             if (k.skinPrefix) reloadNote(k.skinPrefix);
             if (k.splash) noteSplashTexture = k.splash;
-            if (colorSwap) {
-                colorSwap->set_hue(0);
-                colorSwap->set_saturation(0);
-                colorSwap->set_brightness(0);
-            }
+            if (colorSwap) setShift(*colorSwap, 0, 0, 0);
             if (value == "Hurt Note") ignoreNote = true;
             if (value == "Gold Note") ignoreNote = false;
             if (value == "Hurt Note" || value == "Gold Note") goldNote = true;
@@ -230,20 +231,18 @@ std::string Note::usableSkin(const std::string& key, const std::string& fallback
 }
 
 void Note::loadNoteAnims() {
-    animation.addByPrefix("greenScroll", "green0");
-    animation.addByPrefix("redScroll", "red0");
-    animation.addByPrefix("blueScroll", "blue0");
-    animation.addByPrefix("purpleScroll", "purple0");
-    if (isSustainNote) {
-        animation.addByPrefix("purpleholdend", "pruple end hold");  // the atlases spell it so
-        animation.addByPrefix("greenholdend", "green hold end");
-        animation.addByPrefix("redholdend", "red hold end");
-        animation.addByPrefix("blueholdend", "blue hold end");
-        animation.addByPrefix("purplehold", "purple hold piece");
-        animation.addByPrefix("greenhold", "green hold piece");
-        animation.addByPrefix("redhold", "red hold piece");
-        animation.addByPrefix("bluehold", "blue hold piece");
-    }
+    // Made once: every note of a chart adds these.
+    static const std::string heads[][2] = {
+        {"greenScroll", "green0"}, {"redScroll", "red0"}, {"blueScroll", "blue0"}, {"purpleScroll", "purple0"}};
+    static const std::string holds[][2] = {
+        {"purpleholdend", "pruple end hold"},  // the atlases spell it so
+        {"greenholdend", "green hold end"},    {"redholdend", "red hold end"},
+        {"blueholdend", "blue hold end"},      {"purplehold", "purple hold piece"},
+        {"greenhold", "green hold piece"},     {"redhold", "red hold piece"},
+        {"bluehold", "blue hold piece"}};
+    for (const auto& [name, prefix] : heads) animation.addByPrefix(name, prefix);
+    if (isSustainNote)
+        for (const auto& [name, prefix] : holds) animation.addByPrefix(name, prefix);
     setGraphicSize(static_cast<int>(width * 0.7));
     updateHitbox();
 }

@@ -82,6 +82,7 @@ PauseSubState::PauseSubState(double, double) {
 
     const std::string songName =
         PlayState::SONG.isRecord() ? PlayState::SONG.get("song").asString() : std::string();
+    FLX_TRACE("Paused " << songName);
     // The corner lines sit below the receptors when those are at the top.
     const double top = ClientPrefs::downScroll ? 0 : 160;
     auto levelInfo = infoText(top + 15, "" + songName);

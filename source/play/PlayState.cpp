@@ -113,6 +113,8 @@ void PlayState::setPendingNotes(const std::vector<Ref<Note>>& list) {
 // Building the play state
 // ---------------------------------------------------------------------------
 void PlayState::create() {
+    // Skins and mods/ files are looked up once for the song's lifetime.
+    Paths::beginSongLookups();
     if (auto* m = music()) m->stop();
     practiceMode = false;
 
@@ -587,6 +589,7 @@ void PlayState::destroy() {
         lua->stop();
     }
     luaArray.clear();
+    Paths::endSongLookups();
     MusicBeatState::destroy();
 }
 
@@ -606,10 +609,11 @@ void PlayState::removeLua(JambleLua* lua) {
 
 Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynamic>& args) {
     Dynamic returnVal(JambleLua::Function_Continue);
-    const std::size_t count = luaArray.size();
-    for (std::size_t i = 0; i < count && i < luaArray.size(); ++i) {
-        Ref<JambleLua> lua = luaArray[i];
-        if (!lua) continue;
+    // The hosts as the call found them: one that stops during the pass leaves
+    // the list, and must not make the next one miss the event.
+    const std::vector<Ref<JambleLua>> hosts = luaArray;
+    for (const Ref<JambleLua>& lua : hosts) {
+        if (!lua || lua->closed) continue;
         Dynamic ret = lua->call(event, args);
         auto v = answerValue(ret);
         if (!v || !(*v == JambleLua::Function_Continue)) returnVal = ret;
@@ -618,7 +622,7 @@ Dynamic PlayState::callOnLuas(const std::string& event, const std::vector<Dynami
 }
 
 void PlayState::setOnLuas(const std::string& variable, const Dynamic& arg) {
-    const std::size_t count = luaArray.size();
-    for (std::size_t i = 0; i < count && i < luaArray.size(); ++i)
-        if (Ref<JambleLua> lua = luaArray[i]) lua->set(variable, arg);
+    const std::vector<Ref<JambleLua>> hosts = luaArray;
+    for (const Ref<JambleLua>& lua : hosts)
+        if (lua && !lua->closed) lua->set(variable, arg);
 }

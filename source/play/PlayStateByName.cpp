@@ -207,6 +207,7 @@ FLX_CLASS(PlayState, MusicBeatState) {
     method("startCountdown", &PlayState::startCountdown);
     method("fadeIn", &PlayState::fadeIn);
     method("startNextDialogue", &PlayState::startNextDialogue);
+    method("countdownTick", &PlayState::countdownTick);
     method("startSong", &PlayState::startSong);
     method("generateSong", &PlayState::generateSong);
     method("eventPushed", &PlayState::eventPushed);
@@ -223,6 +224,7 @@ FLX_CLASS(PlayState, MusicBeatState) {
     method("onFocusLost", &PlayState::onFocusLost);
     method("resyncVocals", &PlayState::resyncVocals);
     method("update", &PlayState::update);
+    method("updateLiveNote", &PlayState::updateLiveNote);
     method("doDeathCheck", &PlayState::doDeathCheck);
     method("checkEventNote", &PlayState::checkEventNote);
     method("getControl", &PlayState::getControl);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "assets/AssetPath.hpp"
 #include "chart/ChartNoteEntry.hpp"
@@ -29,6 +31,32 @@ using flx::Dynamic;
 using flx::FlxG;
 using flx::Ref;
 using namespace PlayStateHelpers;
+
+namespace {
+
+// An event entry [time, lane, name, value 1, value 2] the song can fire: a
+// finite time, and a name and values that are text (a number reads as its
+// text; a missing one as empty). Anything else is skipped with a trace that
+// names `where` and the field.
+bool usableEvent(const Dynamic& entry, const std::string& where) {
+    std::string problem;
+    const Dynamic time = entry.at(0);
+    if (!time.isNumber())
+        problem = "its time (field 0) is not a number";
+    else if (!std::isfinite(time.asFloat()))
+        problem = "its time (field 0) is out of range";
+    static const char* const textFields[] = {"name (field 2)", "value 1 (field 3)", "value 2 (field 4)"};
+    for (int i = 2; i <= 4 && problem.empty(); ++i) {
+        const Dynamic v = entry.at(i);
+        if (!(v.isNull() || v.isString() || v.isNumber() || v.isBool()))
+            problem = std::string("its ") + textFields[i - 2] + " is not text";
+    }
+    if (problem.empty()) return true;
+    FLX_TRACE(where << ": skipping an event: " << problem);
+    return false;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Chart to notes and event entries
@@ -56,7 +84,8 @@ void PlayState::generateSong(const std::string&) {
     notes = flx::make<flx::FlxTypedGroup<Note>>();
     add(notes);
 
-    auto collectEvent = [this](const Dynamic& entry) {
+    auto collectEvent = [this](const Dynamic& entry, const std::string& where = std::string()) {
+        if (!usableEvent(entry, where.empty() ? "Chart of " + curSong : where)) return;
         eventNotes.push(entry);
         eventPushed(entry);
     };
@@ -65,14 +94,32 @@ void PlayState::generateSong(const std::string&) {
     if (flx::AssetPath::isSafe(folder + "/events") &&
         (std::filesystem::exists(Paths::modsJson(folder + "/events")) ||
          std::filesystem::exists(Paths::json(folder + "/events")))) {
-        // A broken events file costs its events, not the song.
+        // A broken events file costs its events, not the song; a broken entry costs itself.
+        const std::string eventsFile = std::filesystem::exists(Paths::modsJson(folder + "/events"))
+                                           ? Paths::modsJson(folder + "/events")
+                                           : Paths::json(folder + "/events");
         try {
             Dynamic eventsData = Song::loadFromJson("events", folder);
-            for (const Dynamic& section : eventsData.get("notes").items())
-                for (const Dynamic& entry : section.get("sectionNotes").items())
-                    if (entry.isArray() && entry.size() > 1 && entry.at(1).isNumber() &&
-                        entry.at(1).asFloat() < 0)
-                        collectEvent(entry);
+            const Dynamic sections = eventsData.get("notes");
+            if (!sections.isArray())
+                FLX_TRACE(eventsFile << ": \"notes\" is not a list of sections; no events");
+            for (int i = 0; sections.isArray() && i < sections.size(); ++i) {
+                const Dynamic entries = sections.at(i).get("sectionNotes");
+                const std::string where = eventsFile + ": notes[" + std::to_string(i) + "]";
+                if (!entries.isArray()) {
+                    FLX_TRACE(where << ": not a section with a list \"sectionNotes\"; skipped");
+                    continue;
+                }
+                for (int j = 0; j < entries.size(); ++j) {
+                    const Dynamic entry = entries.at(j);
+                    const std::string at = where + ".sectionNotes[" + std::to_string(j) + "]";
+                    if (!entry.isArray()) {
+                        FLX_TRACE(at << ": skipping an event: not a list");
+                    } else if (entry.size() > 1 && entry.at(1).isNumber() && entry.at(1).asFloat() < 0) {
+                        collectEvent(entry, at);
+                    }
+                }
+            }
         } catch (const std::exception& e) {
             FLX_TRACE("Skipping the events file of " << folder << ": " << e.what());
             flx::showMessageBox("Error", std::string("Could not read the song's events: ") + e.what());
@@ -80,9 +127,8 @@ void PlayState::generateSong(const std::string&) {
     }
 
     const double stepCrochet = Conductor::stepCrochet;
-    double speed2 = roundedSpeed();
+    double speed2 = ChartNoteEntry::roundedSpeed(songSpeed());
     if (!(speed2 > 0)) speed2 = 1;  // no sustain piece at an infinite time
-    const auto& typeList = ChartNoteEntry::noteTypeList;
 
     // A hold never outlasts the song: the instrumental's length, or the
     // chart's sections when the track gives none.
@@ -92,32 +138,22 @@ void PlayState::generateSong(const std::string&) {
 
     for (const Dynamic& section : SONG.get("notes").items()) {
         const bool mustHit = section.get("mustHitSection").asBool();
-        for (const Dynamic& entry : section.get("sectionNotes").items()) {
-            if (!entry.isArray()) continue;
-            const Dynamic lane = entry.at(1);
-            if (!(lane.isNumber() && lane.asFloat() > -1)) {
-                collectEvent(entry);
+        for (const Dynamic& raw : section.get("sectionNotes").items()) {
+            if (!raw.isArray()) continue;
+            const ChartNoteEntry entry(raw);
+            if (entry.isEvent()) {
+                collectEvent(raw);
                 continue;
             }
-            const double time = entry.at(0).asFloat();
+            const double time = entry.strumTime();
             if (!std::isfinite(time)) continue;
-            const int noteData = static_cast<int>(std::fmod(lane.asFloat(), 4.0));
-            const bool gottaHitNote = lane.asFloat() > 3 ? !mustHit : mustHit;
-
-            std::optional<std::string> type;
-            const Dynamic rawType = entry.at(3);
-            if (rawType.isString()) {
-                type = rawType.str();
-            } else {
-                const int idx = rawType.asInt();
-                if (idx >= 0 && idx < static_cast<int>(typeList.size()))
-                    type = typeList[static_cast<std::size_t>(idx)];
-            }
+            const int noteData = entry.direction();
+            const bool gottaHitNote = entry.mustPress(mustHit);
 
             Ref<Note> prev = unspawnNotes.empty() ? nullptr : unspawnNotes.back();
             auto head = flx::make<Note>(time, noteData, prev);
-            head->sustainLength = entry.at(2).asFloat();
-            head->set_noteType(type);
+            head->sustainLength = entry.sustainLength();
+            head->set_noteType(entry.noteType());
             head->scrollFactor.set(0, 0);
             unspawnNotes.push_back(head);
 
@@ -127,18 +163,16 @@ void PlayState::generateSong(const std::string&) {
                 holdLength = room;
                 cutHold = true;
             }
-            const int pieces = static_cast<int>(std::floor(holdLength / stepCrochet));
-            if (pieces > 0) {
-                for (int k = 0; k <= pieces; ++k) {
-                    Ref<Note> last = unspawnNotes.back();
-                    auto piece =
-                        flx::make<Note>(time + stepCrochet * k + stepCrochet / speed2, noteData, last, true);
-                    piece->set_noteType(head->noteType());
-                    piece->scrollFactor.set(0, 0);
-                    unspawnNotes.push_back(piece);
-                    piece->mustPress = gottaHitNote;
-                    if (gottaHitNote) piece->x += FlxG::width * 0.5;
-                }
+            const int pieces = ChartNoteEntry::sustainPieceCount(holdLength, stepCrochet);
+            for (int k = 0; k < pieces; ++k) {
+                Ref<Note> last = unspawnNotes.back();
+                auto piece = flx::make<Note>(ChartNoteEntry::sustainPieceTime(time, k, stepCrochet, speed2),
+                                             noteData, last, true);
+                piece->set_noteType(head->noteType());
+                piece->scrollFactor.set(0, 0);
+                unspawnNotes.push_back(piece);
+                piece->mustPress = gottaHitNote;
+                if (gottaHitNote) piece->x += FlxG::width * 0.5;
             }
             head->mustPress = gottaHitNote;
             if (gottaHitNote) head->x += FlxG::width * 0.5;
@@ -154,9 +188,18 @@ void PlayState::generateSong(const std::string&) {
                      [](const Ref<Note>& a, const Ref<Note>& b) { return sortByShit(*a, *b) < 0; });
     unspawnCursor = 0;
     if (eventNotes.size() > 1) {
+        // sortByTime's keys, asked of the scripts once per event: a script that
+        // answers differently each time must not break the sort's order.
         auto* items = eventNotes.arrayData();
-        std::stable_sort(items->begin(), items->end(),
-                         [this](const Dynamic& a, const Dynamic& b) { return sortByTime(a, b) < 0; });
+        std::vector<std::pair<double, Dynamic>> keyed;
+        keyed.reserve(items->size());
+        for (const Dynamic& e : *items) {
+            const double key = e.at(0).asFloat() - eventNoteEarlyTrigger(e);
+            keyed.emplace_back(std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, e);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) (*items)[i] = keyed[i].second;
     }
     checkEventNote();
     generatedMusic = true;

@@ -72,13 +72,19 @@ void PlayState::checkEventNote() {
 }
 
 namespace {
-// A decimal number at the start of a text; NaN when none leads.
+// A decimal number at the start of a text; NaN when none leads. An infinite
+// or overflowing value ("inf", "1e999") counts as none: the event's default
+// applies rather than a camera at an infinite zoom or position.
 double parseFloatLoose(const std::string& s) {
     const char* p = s.c_str();
     while (*p == ' ' || *p == '\t') ++p;
     char* end = nullptr;
     const double v = std::strtod(p, &end);
     if (end == p) return std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(v)) {
+        FLX_TRACE("Event value " << s << " is out of range; using the event's default");
+        return std::numeric_limits<double>::quiet_NaN();
+    }
     return v;
 }
 double orDefault(double v, double fallback) {
@@ -318,5 +324,5 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
 
 bool PlayState::getControl(const std::string& key) {
     Controls* c = player1Controls();
-    return c && c->checkByName(key);
+    return c && c->checkProperty(key);
 }

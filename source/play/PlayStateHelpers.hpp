@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "chart/ChartNoteEntry.hpp"
 #include "core/Dynamic.hpp"
 #include "core/FlxG.hpp"
 #include "core/PlayerSettings.hpp"
@@ -46,7 +47,7 @@ inline double songSpeed() {
     return PlayState::SONG.get("speed").asFloat();
 }
 inline double roundedSpeed() {
-    return std::floor(songSpeed() * 100 + 0.5) / 100;
+    return ChartNoteEntry::roundedSpeed(songSpeed());
 }
 
 // Leading decimal (or 0x hex) integer of a text; 0 when none leads.

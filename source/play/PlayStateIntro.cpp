@@ -65,6 +65,7 @@ void PlayState::videoIntro(const std::string& name) {
         }
     }
     if (file.empty()) {
+        FLX_TRACE("No video " << rel << " in mods/ or assets/; going on without it");
         fadeIn();
         return;
     }

@@ -222,6 +222,15 @@ void PlayState::update(double elapsed) {
         }
     }
 
+    // The chart editor lies above play: reached by name, on this chart.
+    if (keyJustPressed(flx::FlxKey::SEVEN) && !endingSong && !inCutscene) {
+        persistentUpdate = false;
+        paused = true;
+        cancelFadeTween();
+        MusicBeatState::switchState(MusicBeatState::makeState("ChartingState"));
+        DiscordClient::changePresence("Chart Editor", std::nullopt, std::nullopt, true);
+    }
+
     if (dad && dad->curCharacter == "quorvelaccendsecond")
         dad->y = 15 * std::sin(Conductor::bpm / 60 * Conductor::songPosition / 1000);
 
@@ -263,6 +272,16 @@ void PlayState::update(double elapsed) {
         const double percent = healthBar->percent();
         iconP1->animation.setFrameIndex(percent < 20 ? 1 : 0);
         iconP2->animation.setFrameIndex(percent > 80 ? 1 : 0);
+    }
+
+    // The character editor lies above play: reached by name, on the opponent,
+    // leading back to a new song play.
+    if (keyJustPressed(flx::FlxKey::EIGHT) && !endingSong && !inCutscene) {
+        persistentUpdate = false;
+        paused = true;
+        cancelFadeTween();
+        MusicBeatState::switchState(MusicBeatState::makeState(
+            "CharacterEditorState", {Dynamic(SONG.get("player2").str()), Dynamic(true)}));
     }
 
     // Song clock.

@@ -34,4 +34,8 @@ void DebugLuaText::addTo(flx::FlxGroup* group, const std::string& text) {
 FLX_CLASS(DebugLuaText, flx::FlxText) {
     field("disableTime", &DebugLuaText::disableTime);
     field("parentGroup", &DebugLuaText::parentGroup);
+    staticMethod("addTo", [](const flx::Dynamic& group, const std::string& text) {
+        DebugLuaText::addTo(group.isObject() ? dynamic_cast<flx::FlxGroup*>(group.asObject()) : nullptr,
+                            text);
+    });
 }

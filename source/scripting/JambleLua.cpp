@@ -661,6 +661,15 @@ FLX_CLASS(JambleLua, flx::Object) {
             return flx::Dynamic(f(a.empty() ? 0 : a[0].asFloat()));
         });
     });
+    field("closed", [](const JambleLua& h) { return h.closed; });
     staticField("Function_Stop", &JambleLua::Function_Stop);
     staticField("Function_Continue", &JambleLua::Function_Continue);
+    // The budgets read only: a script must not lift its own limits.
+    staticField("instructionLimit", [] { return JambleLua::instructionLimit; });
+    staticField("timeLimit", [] { return JambleLua::timeLimit; });
+    staticField("memoryLimit", [] { return static_cast<double>(JambleLua::memoryLimit); });
+    staticField("MAX_NESTING", [] { return JambleLua::MAX_NESTING; });
+    staticMethod("colorFromString", [](const std::optional<std::string>& text) {
+        return static_cast<std::int32_t>(JambleLua::colorFromString(text));
+    });
 }

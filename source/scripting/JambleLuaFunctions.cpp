@@ -119,13 +119,24 @@ bool isGroup(const Dynamic& v) {
     return o && dynamic_cast<flx::Indexable*>(o) && dynamic_cast<flx::FlxBasic*>(o);
 }
 
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A key given as text names a field, never a position: numbers index, text
+// names, so "2" on an array or a group is no field at all.
+Dynamic namedField(const Dynamic& target, const std::string& name) {
+    if (allDigits(name) && flx::Registry::isIndexable(target)) return Dynamic();
+    return flx::Registry::getField(target, name);
+}
+
 // The addressed target of (container, index, key): a group's member's field,
 // else the element's own element (integer key) or field.
 Dynamic readAddressed(const Dynamic& container, int index, const Dynamic& key) {
     Dynamic element = flx::Registry::getIndex(container, index);
-    if (isGroup(container)) return flx::Registry::getField(element, key.asString());
+    if (isGroup(container)) return namedField(element, key.asString());
     if (key.isInt()) return flx::Registry::getIndex(element, key.asInt());
-    return flx::Registry::getField(element, key.asString());
+    return namedField(element, key.asString());
 }
 
 void writeAddressed(const Dynamic& container, int index, const Dynamic& key, const Dynamic& value) {
@@ -135,7 +146,9 @@ void writeAddressed(const Dynamic& container, int index, const Dynamic& key, con
         scriptSetField(element, std::to_string(key.asInt()), value);
         return;
     }
-    scriptSetField(element, key.asString(), value);
+    const std::string name = key.asString();
+    if (allDigits(name) && element.isArray()) throw flx::FieldError(name);  // an array has no field "2"
+    scriptSetField(element, name, value);
 }
 
 // Takes a member out of whichever typed group holds it, splicing.
@@ -876,10 +889,13 @@ void JambleLua::registerFunctions() {
             std::error_code ec;
             found = std::filesystem::is_regular_file(flx::AssetPath::join("mods/videos", name + ".mp4"), ec);
         }
-        if (found && s)
+        if (found && s) {
             s->videoIntro(name);
-        else
+        } else {
             self->luaTrace("Video file not found: " + name);
+            // As after the video: a script that held the countdown for it must not wait for ever.
+            if (s) s->startCountdown();
+        }
         return Dynamic();
     });
     addCallback("musicFadeIn", 3, [](const Args& a) {

@@ -555,8 +555,16 @@ void writeIcon(JobContext& ctx, const std::string& iconId, const Look& lk) {
     ctx.writePng("default", "images/icons/icon-" + iconId + ".png", sheet);
 }
 
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
 // The story menu's figure: a gentle idle bob and a cheer when its week is chosen.
-void writeMenuCharacter(JobContext& ctx, const std::string& id, const Look& lkIn) {
+// "menu-image" and "menu-idle" rename its atlas and idle prefix; "menu-confirm"
+// the same as "menu-idle" gives a figure that only idles (an opponent never cheers).
+void writeMenuCharacter(JobContext& ctx, const std::string& id, const Look& lkIn, const Recipe& r) {
     Look lk = lkIn;
     lk.spectator = false;
     Atlas a;
@@ -573,16 +581,19 @@ void writeMenuCharacter(JobContext& ctx, const std::string& id, const Look& lkIn
         p.dy = -24 * u, p.armL = p.armR = 2.6, p.foreL = p.foreR = 0.2, p.mouth = 2, p.eyes = 1;
         confirm.push_back(finish(lk, drawFigure(lk, p)));
     }
-    a.addAnim(id + " menu idle", idle);
-    a.addAnim(id + " menu confirm", confirm);
-    a.write(ctx, "default", "images/menucharacters/" + id);
+    const std::string image = r.has("menu-image") ? joined(r.list("menu-image")) : id;
+    const std::string idlePrefix = r.has("menu-idle") ? joined(r.list("menu-idle")) : id + " menu idle";
+    const std::string confirmPrefix = r.has("menu-confirm") ? joined(r.list("menu-confirm")) : id + " menu confirm";
+    a.addAnim(idlePrefix, idle);
+    if (confirmPrefix != idlePrefix) a.addAnim(confirmPrefix, confirm);
+    a.write(ctx, "default", "images/menucharacters/" + image);
     JsonObject o;
-    o.str("image", id)
+    o.str("image", image)
         .num("scale", lk.pixel ? 6 * 0.8 : 0.8)
         // The pixel sheet scales up from its corner: moved to stand where the others stand.
         .set("position", lk.pixel ? "[-135, -175]" : "[0, 0]")
-        .str("idle_anim", id + " menu idle")
-        .str("confirm_anim", id + " menu confirm");
+        .str("idle_anim", idlePrefix)
+        .str("confirm_anim", confirmPrefix);
     ctx.writeText("default", "images/menucharacters/" + id + ".json", o.dump(0) + "\n");
 }
 
@@ -668,7 +679,7 @@ void addCharacterJobs(std::vector<Job>& jobs, const std::string& contentDir) {
                             if (r.has("hair")) iconLook.hair = r.colour("hair");
                             if (r.str("icon") == cid || baseId == cid)
                                 writeIcon(ctx, r.str("icon", cid), iconLook);
-                            if (r.has("menu")) writeMenuCharacter(ctx, cid, lk);
+                            if (r.has("menu")) writeMenuCharacter(ctx, cid, lk, r);
                         },
                         6});
     }

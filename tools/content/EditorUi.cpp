@@ -89,6 +89,16 @@ void editorUi(JobContext& ctx) {
         c.rect(25, 19, 12, 2, white);
         put(ctx, "cursor_cross.png", c);
     }
+    // The chart grid's event marker (and the event column's head): a lantern-
+    // orange disc, dark-rimmed, with a white flash across it, 40 x 40.
+    {
+        Canvas c(40, 40);
+        c.outlinedEllipse({20, 20}, 17, 17, linear({0, 3}, parseColor("#ffc04a"), {0, 37}, parseColor("#e0641e")),
+                          parseColor("#2a1a10"), 2.5);
+        c.outlined({{23, 6}, {11, 22}, {19, 22}, {16, 34}, {29, 17}, {21, 17}}, solid(white), parseColor("#2a1a10"),
+                   1.5);
+        ctx.writePng("default", "images/eventArrow.png", c);
+    }
 }
 
 }  // namespace

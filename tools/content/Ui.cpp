@@ -368,6 +368,12 @@ void menus(JobContext& ctx) {
         a.addAnim("arrow right", {arrow(kPi / 2, 70, parseColor("#ffffff"))});
         a.addAnim("arrow push right",
                   {arrow(kPi / 2, 60, parseColor("#ffe07a")), arrow(kPi / 2, 64, parseColor("#ffe07a"))});
+        // The week editor's lock beside a locked week's title, drawn as the story menu's.
+        Canvas lock(50, 80);
+        lock.stroke({{12, 40}, {12, 27}, {25, 15}, {38, 27}, {38, 40}}, 8, parseColor("#3a3a48"));
+        lock.outlined(roundRectPoints(2, 36, 46, 34, 7), solid(parseColor("#ffc933")), parseColor("#3a2a00"), 3);
+        lock.ellipse({25, 53}, 5, 5, parseColor("#3a2a00"));
+        a.addAnim("lock", {lock});
         a.write(ctx, "default", "images/campaign_menu_UI_assets");
     }
     {

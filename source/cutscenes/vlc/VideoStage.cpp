@@ -132,8 +132,8 @@ void VideoStage::draw() {
         const float x = static_cast<float>(child->x), y = static_cast<float>(child->y);
         const float w = static_cast<float>(child->get_width() > 0 ? child->get_width() : bmp->width);
         const float h = static_cast<float>(child->get_height() > 0 ? child->get_height() : bmp->height);
-        const flx::TextureSource tex{bmp.get(),   bmp->version,     bmp->width,
-                                     bmp->height, bmp->rgba.data(), child->smoothing};
+        const flx::TextureSource tex{bmp.get(),   bmp->version,           bmp->width,
+                                     bmp->height, bmp->pixels().data(), child->smoothing};
         const flx::RenderVertex v[4] = {{x, y, 0, 0, 1, 1, 1, 1},
                                         {x + w, y, 1, 0, 1, 1, 1, 1},
                                         {x + w, y + h, 1, 1, 1, 1, 1, 1},

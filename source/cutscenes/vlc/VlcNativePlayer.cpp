@@ -171,10 +171,11 @@ bool VlcNativePlayer::copyFrame(flx::BitmapData& dst) const {
     const std::size_t cols = std::min<std::size_t>(static_cast<std::size_t>(dst.width), frameWidth_);
     const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(dst.height), frameHeight_);
     const std::size_t dstPitch = static_cast<std::size_t>(dst.width) * 4;
-    if (dst.rgba.size() < dstPitch * static_cast<std::size_t>(dst.height)) return false;
+    const std::span<std::uint8_t> pixels = dst.mutablePixels();
+    if (pixels.size() < dstPitch * static_cast<std::size_t>(dst.height)) return false;
     for (std::size_t y = 0; y < rows; ++y) {
         const std::uint8_t* s = src + y * framePitch_;
-        std::uint8_t* d = dst.rgba.data() + y * dstPitch;
+        std::uint8_t* d = pixels.data() + y * dstPitch;
         for (std::size_t x = 0; x < cols; ++x, s += 4, d += 4) {
             d[0] = s[2];
             d[1] = s[1];

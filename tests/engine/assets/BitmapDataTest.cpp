@@ -2,36 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/assets/TestFiles.hpp"
 
 using namespace flx;
 
+namespace {
+std::vector<std::uint8_t> bytes(const BitmapData& b) {
+    auto px = b.pixels();
+    return {px.begin(), px.end()};
+}
+}  // namespace
+
 TEST(BitmapData, ColoursAreArgbOutsideAndRgbaBytesInside) {
     auto bmp = BitmapData::create(3, 2, 0x80112233);
-    ASSERT_EQ(bmp->rgba.size(), 3u * 2u * 4u);
-    EXPECT_EQ(bmp->rgba[0], 0x11);
-    EXPECT_EQ(bmp->rgba[1], 0x22);
-    EXPECT_EQ(bmp->rgba[2], 0x33);
-    EXPECT_EQ(bmp->rgba[3], 0x80);
+    ASSERT_EQ(bmp->pixels().size(), 3u * 2u * 4u);
+    EXPECT_EQ(bmp->pixels()[0], 0x11);
+    EXPECT_EQ(bmp->pixels()[1], 0x22);
+    EXPECT_EQ(bmp->pixels()[2], 0x33);
+    EXPECT_EQ(bmp->pixels()[3], 0x80);
     EXPECT_EQ(bmp->getPixel32(2, 1), 0x80112233u);
 
     bmp->setPixel32(1, 1, 0xFFAABBCC);
     // Row-major, top-down: (1,1) is pixel 4.
-    EXPECT_EQ(bmp->rgba[16], 0xAA);
-    EXPECT_EQ(bmp->rgba[19], 0xFF);
+    EXPECT_EQ(bmp->pixels()[16], 0xAA);
+    EXPECT_EQ(bmp->pixels()[19], 0xFF);
     EXPECT_EQ(bmp->getPixel32(1, 1), 0xFFAABBCCu);
     EXPECT_EQ(bmp->getPixel32(0, 1), 0x80112233u);
 }
 
 TEST(BitmapData, OutOfRangeReadsAreZeroAndWritesAreIgnored) {
     auto bmp = BitmapData::create(2, 2, FlxColors::WHITE);
-    auto before = bmp->rgba;
+    auto before = bytes(*bmp);
     auto v = bmp->version;
     for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}}) {
         EXPECT_EQ(bmp->getPixel32(x, y), 0u);
         bmp->setPixel32(x, y, FlxColors::RED);
     }
-    EXPECT_EQ(bmp->rgba, before);
+    EXPECT_EQ(bytes(*bmp), before);
     EXPECT_EQ(bmp->version, v);
 }
 
@@ -144,13 +154,13 @@ TEST(BitmapData, PngRoundTripKeepsEveryPixelAndAlpha) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 5);
     EXPECT_EQ(back->height, 3);
-    EXPECT_EQ(back->rgba, bmp->rgba);
+    EXPECT_EQ(bytes(*back), bytes(*bmp));
 
     test::TempDir dir;
     ASSERT_TRUE(bmp->savePng(dir / "shot.png"));
     auto fromDisk = BitmapData::fromFile(dir / "shot.png");
     ASSERT_TRUE(fromDisk);
-    EXPECT_EQ(fromDisk->rgba, bmp->rgba);
+    EXPECT_EQ(bytes(*fromDisk), bytes(*bmp));
 }
 
 TEST(BitmapData, UndecodableInputGivesNull) {
@@ -185,4 +195,113 @@ TEST(BitmapData, ImagesBeyondTheTextureLimitAreRefused) {
     auto back = BitmapData::fromPngBytes(wide->encodePng());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, BitmapData::MAX_SIZE);
+}
+
+// Pixels that can be made again (decoded from a file, or one colour, and
+// never changed since) leave the CPU on release and come back the same.
+TEST(BitmapData, ReleasedPixelsComeBackTheSameWhereTheyCanBeMadeAgain) {
+    test::TempDir dir;
+    auto drawn = BitmapData::create(3, 2, 0xFF102030);
+    drawn->setPixel32(2, 1, 0x80FFEEDD);
+    ASSERT_TRUE(drawn->savePng(dir / "pic.png"));
+
+    struct Case {
+        const char* name;
+        Ref<BitmapData> bmp;
+        bool releases;
+    };
+    auto kept = BitmapData::create(2, 2, FlxColors::RED);
+    kept->keepPixels = true;
+    auto changedFile = BitmapData::fromFile(dir / "pic.png");
+    changedFile->setPixel32(0, 0, FlxColors::BLUE);
+    auto written = BitmapData::create(2, 2, FlxColors::RED);
+    written->mutablePixels()[0] = 1;
+    written->touch();
+    const Case cases[] = {
+        {"decoded from a file", BitmapData::fromFile(dir / "pic.png"), true},
+        {"one colour", BitmapData::create(5, 4, 0xFF00FF00), true},
+        {"transparent", BitmapData::create(5, 4), true},
+        {"changed after loading", changedFile, false},
+        {"written by hand", written, false},
+        {"asked to keep them", kept, false},
+        {"decoded from bytes", BitmapData::fromPngBytes(drawn->encodePng()), false},
+        {"given raw", BitmapData::fromRgba(1, 1, {1, 2, 3, 4}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bmp);
+        const auto before = bytes(*c.bmp);
+        const auto version = c.bmp->version;
+        EXPECT_EQ(c.bmp->releasePixels(), c.releases);
+        EXPECT_EQ(c.bmp->hasPixels(), !c.releases);
+        EXPECT_EQ(bytes(*c.bmp), before);
+        EXPECT_EQ(c.bmp->version, version) << "a texture made from them stays valid";
+        EXPECT_EQ(c.bmp->reloads(), c.releases ? 1 : 0);
+    }
+}
+
+TEST(BitmapData, APictureWhoseFileWentReadsTransparentAtItsSize) {
+    test::TempDir dir;
+    ASSERT_TRUE(BitmapData::create(4, 3, FlxColors::WHITE)->savePng(dir / "gone.png"));
+    auto bmp = BitmapData::fromFile(dir / "gone.png");
+    ASSERT_TRUE(bmp && bmp->releasePixels());
+    std::filesystem::remove(dir / "gone.png");
+    EXPECT_EQ(bmp->getPixel32(1, 1), 0u);
+    EXPECT_EQ(bmp->pixels().size(), 4u * 3u * 4u);
+
+    // Another picture of another size under the same name is not taken for it.
+    auto other = BitmapData::fromFile(dir / "gone.png");
+    EXPECT_FALSE(other);
+    ASSERT_TRUE(BitmapData::create(2, 2, FlxColors::WHITE)->savePng(dir / "swap.png"));
+    auto swapped = BitmapData::fromFile(dir / "swap.png");
+    ASSERT_TRUE(swapped && swapped->releasePixels());
+    ASSERT_TRUE(BitmapData::create(3, 3, FlxColors::WHITE)->savePng(dir / "swap.png"));
+    EXPECT_EQ(swapped->getPixel32(0, 0), 0u);
+}
+
+TEST(BitmapData, ACopyOfReleasedPixelsIsMadeOnlyWhenRead) {
+    test::TempDir dir;
+    ASSERT_TRUE(BitmapData::create(2, 2, 0xFF445566)->savePng(dir / "c.png"));
+    auto bmp = BitmapData::fromFile(dir / "c.png");
+    ASSERT_TRUE(bmp->releasePixels());
+    auto copy = bmp->clone();
+    EXPECT_FALSE(bmp->hasPixels());
+    EXPECT_FALSE(copy->hasPixels());
+    EXPECT_EQ(copy->getPixel32(1, 1), 0xFF445566u);
+    copy->setPixel32(0, 0, FlxColors::RED);
+    EXPECT_EQ(bmp->getPixel32(0, 0), 0xFF445566u) << "the copy is its own";
+}
+
+// A picture read on demand costs its header until something asks for pixels;
+// one whose pixels are broken past a sound header shows transparent.
+TEST(BitmapData, OnDemandPicturesAreDecodedWhenFirstAskedFor) {
+    test::TempDir dir;
+    auto art = BitmapData::create(6, 4, 0xFF203040);
+    ASSERT_TRUE(art->savePng(dir / "art.png"));
+    auto bmp = BitmapData::fromFileOnDemand(dir / "art.png");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width, 6);
+    EXPECT_EQ(bmp->height, 4);
+    EXPECT_FALSE(bmp->hasPixels());
+    EXPECT_EQ(bmp->decodes(), 0);
+    EXPECT_EQ(bmp->getPixel32(5, 3), 0xFF203040u);
+    EXPECT_EQ(bmp->decodes(), 1);
+    EXPECT_EQ(bmp->reloads(), 0);
+
+    std::vector<std::uint8_t> png = art->encodePng();
+    png.resize(png.size() - 16);  // the header stays, the pixels are cut short
+    test::TempDir other;
+    {
+        std::ofstream out(other / "cut.png", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    EXPECT_FALSE(BitmapData::fromFile(other / "cut.png"));
+    auto cut = BitmapData::fromFileOnDemand(other / "cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->getPixel32(1, 1), 0u);
+    EXPECT_EQ(cut->pixels().size(), 6u * 4u * 4u);
+
+    const std::string garbage = dir.write("garbage.png", "not a picture");
+    EXPECT_FALSE(BitmapData::fromFileOnDemand(garbage));
+    EXPECT_FALSE(BitmapData::fromFileOnDemand(dir / "none.png"));
 }

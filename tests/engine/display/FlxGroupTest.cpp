@@ -69,6 +69,51 @@ TEST(FlxGroup, AddRefusesDuplicatesAndFillsTheFirstHole) {
     EXPECT_EQ(g.remove(a), nullptr);  // no longer a member
 }
 
+// The group remembers each member's slot; reordering, shifting and direct
+// edits of `members` that change its length must not leave it wrong.
+TEST(FlxGroup, LookupsStayRightThroughShiftsSortsAndDirectEdits) {
+    FlxTypedGroup<Probe> g;
+    std::vector<Ref<Probe>> p;
+    for (int i = 0; i < 6; ++i) p.push_back(make<Probe>(std::string(1, char('a' + i))));
+    for (auto& m : p) g.add(m);
+    auto slots = [&] {
+        std::vector<int> out;
+        for (auto& m : p) out.push_back(g.indexOf(m));
+        return out;
+    };
+    EXPECT_EQ(slots(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+    g.members.erase(g.members.begin());  // as a state clears its oldest line
+    EXPECT_EQ(slots(), (std::vector<int>{-1, 0, 1, 2, 3, 4}));
+    g.add(p[0]);  // no longer a member: joins again at the end
+    EXPECT_EQ(names(g), (std::vector<std::string>{"b", "c", "d", "e", "f", "a"}));
+
+    g.remove(p[2], true);
+    g.insert(0, p[2]);
+    EXPECT_EQ(slots(), (std::vector<int>{5, 1, 0, 2, 3, 4}));
+
+    for (int i = 0; i < 6; ++i) p[std::size_t(i)]->y = 10 - i;
+    g.sortByY();
+    EXPECT_EQ(slots(), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+
+    std::swap(g.members[0], g.members[5]);  // a direct edit of the same length
+    EXPECT_EQ(g.indexOf(p[0]), 0);
+    EXPECT_EQ(g.indexOf(p[5]), 5);
+
+    g.remove(p[3]);
+    g.remove(p[1]);
+    g.add(p[1]);  // the first hole first
+    g.add(p[1]);
+    EXPECT_EQ(names(g), (std::vector<std::string>{"a", "e", "b", "c", "_", "f"}));
+    g.add(p[3]);
+    EXPECT_EQ(names(g), (std::vector<std::string>{"a", "e", "b", "c", "d", "f"}));
+
+    g.clear();
+    EXPECT_EQ(slots(), (std::vector<int>{-1, -1, -1, -1, -1, -1}));
+    g.add(p[4]);
+    EXPECT_EQ(g.indexOf(p[4]), 0);
+}
+
 TEST(FlxGroup, MaxSizeRefusesNewMembersButHolesStillFill) {
     FlxTypedGroup<Probe> g(2);
     auto a = make<Probe>("a"), b = make<Probe>("b"), c = make<Probe>("c");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
 #include "display/FlxGraphic.hpp"
 #include "display/FlxSprite.hpp"
@@ -46,6 +47,23 @@ TEST_F(BitmapCache, ClearCacheKeepsPersistentAndHeldGraphics) {
     EXPECT_FALSE(cache.checkCache("held"));
     EXPECT_TRUE(held->destroyed()) << "removing destroys even a held graphic";
     EXPECT_EQ(held->width(), 0);
+}
+
+// A state switch clears the cache: the decoded pictures that nothing holds
+// any more leave the asset cache with their graphics.
+TEST_F(BitmapCache, ClearCacheDropsTheDecodedPicturesNothingHolds) {
+    Assets::Cache& assets = Assets::cache();
+    assets.setBitmap("test:stage.png", BitmapData::create(2, 2));
+    assets.setBitmap("test:held.png", BitmapData::create(2, 2));
+    Ref<BitmapData> held = assets.getBitmap("test:held.png");
+    cache.add(assets.getBitmap("test:stage.png"), false, "test:stage.png");
+    cache.clearCache();
+    EXPECT_FALSE(assets.hasBitmap("test:stage.png"));
+    EXPECT_TRUE(assets.hasBitmap("test:held.png"));
+    held = nullptr;
+    cache.clearCache();
+    EXPECT_FALSE(assets.hasBitmap("test:held.png"));
+    assets.clear("test:");
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ TEST(SpriteGroup, SizeIsTheMembersBoundsAndCentringMovesThem) {
     EXPECT_EQ(right->x, 650);
 }
 
+TEST(SpriteGroup, BoundsGrowWithEachMemberButNotWithARefusedOne) {
+    FlxSpriteGroup g(5, 0, 2);
+    g.add(box(0, 0, 40));
+    EXPECT_EQ(g.width, 40);
+    auto left = g.add(box(-30, 15, 10));
+    EXPECT_EQ(g.width, 70);
+    EXPECT_EQ(g.height, 25);
+    auto refused = g.add(box(500, 500));  // the group is full
+    EXPECT_EQ(g.length(), 2);
+    EXPECT_EQ(refused->x, 500);
+    EXPECT_EQ(g.width, 70);
+    g.remove(left);
+    EXPECT_EQ(g.width, 40);
+    EXPECT_EQ(g.height, 10);
+}
+
 TEST(SpriteGroup, RecycleRevivesADeadMemberBeforeMakingOne) {
     FlxSpriteGroup g(10, 0);
     auto a = g.add(box(0, 0));

@@ -4,6 +4,7 @@
 #include "core/FlxG.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxSprite.hpp"
+#include "engine/assets/TestFiles.hpp"
 
 namespace flx {
 namespace {
@@ -58,6 +59,42 @@ TEST_F(DisplayPixels, FlippedSpriteUnderAZoomedCameraAndAHudOverIt) {
     EXPECT_TRUE(near(pixel(158, 118), {0, 255, 0, 255}));
     EXPECT_TRUE(near(pixel(162, 122), {0, 0, 0, 255}));
     EXPECT_TRUE(near(pixel(138, 98), {0, 0, 0, 255}));
+}
+
+// A picture read from a file is held once: after its upload only the texture
+// has it, it is drawn again without reading the file, and a reader still gets
+// its pixels (read again on demand). One changed by hand stays on the CPU.
+TEST_F(DisplayPixels, DecodedPicturesLeaveTheCpuOnceUploaded) {
+    test::TempDir dir;
+    auto art = BitmapData::create(8, 8, 0xFFFF0000);
+    art->fillRect({4, 0, 4, 8}, 0xFF00FF00);
+    ASSERT_TRUE(art->savePng(dir / "art.png"));
+    auto fromFile = BitmapData::fromFile(dir / "art.png");
+    FlxSprite s(0, 0);
+    s.loadGraphic(fromFile);
+    s.scale.set(4, 4);
+    s.updateHitbox();
+    auto changed = BitmapData::create(8, 8, 0xFF0000FF);
+    changed->setPixel32(0, 0, 0xFFFFFFFF);
+    FlxSprite c(100, 0);
+    c.loadGraphic(changed);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        begin(320, 240);
+        cameras.drawBegin();
+        s.draw();
+        c.draw();
+        cameras.drawEnd();
+        finish();
+        EXPECT_TRUE(near(pixel(5, 16), {255, 0, 0, 255}));
+        EXPECT_TRUE(near(pixel(25, 16), {0, 255, 0, 255}));
+        EXPECT_FALSE(fromFile->hasPixels());
+        EXPECT_EQ(fromFile->reloads(), 0);
+        EXPECT_TRUE(changed->hasPixels());
+    }
+    EXPECT_EQ(fromFile->getPixel32(6, 1), 0xFF00FF00u);
+    EXPECT_EQ(fromFile->reloads(), 1);
 }
 
 }  // namespace

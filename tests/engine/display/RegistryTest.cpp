@@ -410,6 +410,28 @@ TEST_F(RegistryTest, GroupMembersByIndex) {
     EXPECT_TRUE(Registry::getIndex(root, 0).isNull());
 }
 
+TEST_F(RegistryTest, ContainersAnswerTheirLengthAndMembersWithoutATableOfTheirOwn) {
+    // Party's table names neither: every container answers them.
+    Dynamic g(party);
+    EXPECT_EQ(Registry::getField(g, "length"), Dynamic(2));
+    const Dynamic members = Registry::getField(g, "members");
+    ASSERT_TRUE(members.isArray());
+    ASSERT_EQ(members.size(), 2);
+    EXPECT_EQ(members.at(1), Dynamic(hero));
+    EXPECT_EQ(Registry::getProperty(g, "members.1.name"), Dynamic("bf"));
+    EXPECT_EQ(Registry::getProperty(g, "members.length"), Dynamic(2));
+    EXPECT_THROW(Registry::setField(g, "length", 5), FieldError);
+    party->members.clear();
+    EXPECT_EQ(Registry::getField(g, "length"), Dynamic(0));
+    // Arrays too, at any depth of a path.
+    const Dynamic nested = Dynamic::record({{"list", Dynamic::array({1, Dynamic::array({2, 3, 4})})}});
+    EXPECT_EQ(Registry::getProperty(nested, "list.length"), Dynamic(2));
+    EXPECT_EQ(Registry::getProperty(nested, "list.1.length"), Dynamic(3));
+    EXPECT_THROW(Registry::setProperty(nested, "list.length", 0), FieldError);
+    // An object that is no container has no length.
+    EXPECT_TRUE(Registry::getField(root, "length").isNull());
+}
+
 TEST_F(RegistryTest, StaticsByClassName) {
     Registry::setStatic("Actor", "count", 2.7);
     EXPECT_EQ(Actor::count, 2);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "InputFixture.hpp"
 #include "display/FlxCamera.hpp"
@@ -64,6 +65,49 @@ TEST_F(MouseTest, ACameraOffTheOriginAndTheDefaultCamera) {
     EXPECT_EQ(mouse().x, 700);
     EXPECT_EQ(mouse().y, 100);
     EXPECT_EQ(mouse().screenX, 700);
+}
+
+// A script or an event can set any zoom or scroll on the game camera: the
+// mouse's world position stays a number and its integer x and y stay defined
+// (the sanitizer run catches an out-of-range float-to-int conversion).
+TEST_F(MouseTest, AnyCameraZoomOrScrollGivesADefinedPosition) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        double zoom, scrollX;
+        int x;  // mouse().x at screen (700, 100)
+    };
+    const Row rows[] = {
+        {0, 0, 700},  // a zoom of 0 reads as 1
+        {-0.0, 0, 700},
+        {1e-300, 0, 1000000000},  // beyond the int range: held at its edge
+        {-1e-300, 0, -1000000000},
+        {inf, 0, 640},  // everything at the centre
+        {nan, 0, 0},
+        {1e308, 0, 640},
+        {1, 1e308, 1000000000},
+        {1, -inf, -1000000000},
+        {1, nan, 0},
+    };
+    CameraFrontEnd cameras;
+    CameraFrontEnd* saved = FlxG::cameras;
+    FlxG::cameras = &cameras;
+    auto cam = make<FlxCamera>(0, 0, 1280, 720, 1);
+    cameras.reset(cam.get());
+    auto box = make<FlxObject>(690, 90, 20, 20);
+    for (const auto& r : rows) {
+        cam->zoom = r.zoom;
+        cam->scroll.set(r.scrollX, 0);
+        mouse().onMove(700, 100);
+        frame();
+        EXPECT_EQ(mouse().x, r.x) << r.zoom << " " << r.scrollX;
+        EXPECT_EQ(mouse().screenX, 700);
+    }
+    cam->zoom = 0;
+    cam->scroll.set(0, 0);
+    frame();
+    EXPECT_TRUE(mouse().overlaps(box.get()));  // as at zoom 1
+    FlxG::cameras = saved;
 }
 
 TEST_F(MouseTest, WindowPixelsMapThroughTheLetterbox) {

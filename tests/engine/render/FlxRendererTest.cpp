@@ -342,5 +342,82 @@ TEST_F(TextureTest, EmptyImagesDrawNothing) {
     EXPECT_EQ(renderer.drawCalls(), 0);
 }
 
+// Pixels handed over on upload only: asked once per upload, told when held.
+struct LazyPixels : TexturePixels {
+    Image image{4, 4, {0, 0, 255, 255}};
+    bool empty = false;
+    int asked = 0, told = 0;
+    const std::uint8_t* pixelsForUpload() override {
+        ++asked;
+        return empty ? nullptr : image.rgba.data();
+    }
+    void uploaded() override { ++told; }
+    TextureSource source() {
+        TextureSource t{this, image.version, image.width, image.height, nullptr, false};
+        t.lazy = this;
+        return t;
+    }
+};
+
+TEST_F(TextureTest, LazyPixelsAreAskedForOnlyWhenUploaded) {
+    LazyPixels lazy;
+    auto frame = [&] {
+        begin(8, 8);
+        const auto v = quad(0, 0, 8, 8);
+        renderer.drawQuad(lazy.source(), nullptr, BlendMode::Normal, v.data());
+        renderer.drawQuad(lazy.source(), nullptr, BlendMode::Normal, v.data());
+        finish();
+        return pixel(4, 4);
+    };
+    EXPECT_TRUE(near(frame(), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(frame(), {0, 0, 255, 255}));
+    EXPECT_EQ(lazy.asked, 1);
+    EXPECT_EQ(lazy.told, 1);
+
+    lazy.image = Image(4, 4, {0, 255, 0, 255});
+    lazy.image.version = 2;
+    EXPECT_TRUE(near(frame(), {0, 255, 0, 255}));
+    EXPECT_EQ(lazy.asked, 2);
+    EXPECT_EQ(lazy.told, 2);
+
+    // No pixels to give: nothing drawn, asked again next time.
+    renderer.releaseTexture(&lazy);
+    lazy.empty = true;
+    EXPECT_TRUE(near(frame(), {0, 0, 0, 255}));
+    EXPECT_EQ(lazy.told, 2);
+    lazy.empty = false;
+    EXPECT_TRUE(near(frame(), {0, 255, 0, 255}));
+    EXPECT_EQ(lazy.told, 3);
+}
+
+// Columns of one texel, black and white: drawn at an eighth of its size the
+// picture averages to grey with mipmaps; at its size it keeps its columns.
+TEST_F(TextureTest, PicturesDrawnSmallerThanHalfTheirSizeGetMipmaps) {
+    Image stripes(64, 64, {0, 0, 0, 255});
+    stripes.smooth = true;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 1; x < 64; x += 2) stripes.set(x, y, {255, 255, 255, 255});
+    begin(64, 64);
+    draw(stripes, quad(0, 0, 64, 64));
+    finish();
+    EXPECT_EQ(renderer.mipmappedTextures(), 0);
+    EXPECT_TRUE(near(pixel(0, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(1, 10), {255, 255, 255, 255}));
+
+    begin(64, 64);
+    draw(stripes, quad(0, 0, 8, 8));
+    finish();
+    EXPECT_EQ(renderer.mipmappedTextures(), 1);
+    for (int x = 0; x < 8; ++x) EXPECT_TRUE(near(pixel(x, 4), {128, 128, 128, 255}, 24)) << "x " << x;
+
+    // Nearest-filtered pixel art is left as it is.
+    Image pixelArt = stripes;
+    pixelArt.smooth = false;
+    begin(64, 64);
+    draw(pixelArt, quad(0, 0, 8, 8));
+    finish();
+    EXPECT_EQ(renderer.mipmappedTextures(), 1);
+}
+
 }  // namespace
 }  // namespace flx::test

@@ -135,15 +135,15 @@ TEST_F(SongTest, NoteEntries) {
         const char* json;
         bool event;
         int direction;
-        std::string type;
+        std::optional<std::string> type;  // none: a number outside the built-in list
     } cases[] = {
         {"[100, 1, 0, 3]", false, 1, "Hurt Note"},
         {"[100, 1, 0, \"Hurt Note\"]", false, 1, "Hurt Note"},
         {"[100, 6, 0]", false, 2, ""},
         {"[100, 3, 0, 4.0]", false, 3, "Gold Note"},
         {"[100, 0, 0, 9]", false, 0, "Ombri Note"},
-        {"[100, 0, 0, 10]", false, 0, ""},
-        {"[100, 0, 0, -1]", false, 0, ""},
+        {"[100, 0, 0, 10]", false, 0, std::nullopt},
+        {"[100, 0, 0, -1]", false, 0, std::nullopt},
         {"[100, 0, 0, \"Custom Kind\"]", false, 0, "Custom Kind"},
         {"[100, -1, \"Hey!\", \"1\", \"2\"]", true, 0, ""},
         {"[100]", true, 0, ""},

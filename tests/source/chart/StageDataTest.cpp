@@ -4,6 +4,7 @@
 #include "chart/StageData.hpp"
 #include "core/Json.hpp"
 #include "core/Registry.hpp"
+#include "core/Trace.hpp"
 #include "source/objects/NoteFixture.hpp"
 
 namespace {
@@ -78,6 +79,68 @@ TEST_F(StageDataTest, StageIdsThatLeaveTheStagesFolderAreRefused) {
         EXPECT_THROW(StageData::getStageFile(id), flx::UnsafePathError) << id;
     EXPECT_THROW(StageData::loadDirectory(flx::Json::parse(R"({"stage": "../secret"})")),
                  flx::UnsafePathError);
+}
+
+std::vector<std::string>& stageTrace() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void captureStageTrace(const std::string& line) {
+    stageTrace().push_back(line);
+}
+
+// Broken stage files: each value is traced with the file and the field and
+// left to its reader's default; the positions that are fine stay.
+TEST_F(StageDataTest, BrokenValuesAreTracedWithTheirFieldAndFallBack) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* field;  // named in the trace
+        const char* expect;  // the checked record, as JSON
+    } cases[] = {
+        {"wrongzoom", R"({"defaultZoom": "big", "boyfriend": [1, 2], "girlfriend": [3, 4], "opponent": [5, 6]})",
+         "\"defaultZoom\" is a text",
+         R"({"boyfriend":[1,2],"girlfriend":[3,4],"opponent":[5,6]})"},
+        {"zerozoom", R"({"defaultZoom": 0, "boyfriend": [1, 2], "girlfriend": [3, 4], "opponent": [5, 6]})",
+         "\"defaultZoom\" is out of range", R"({"boyfriend":[1,2],"girlfriend":[3,4],"opponent":[5,6]})"},
+        {"nopixel", R"({"isPixelStage": "yes", "boyfriend": [1, 2], "girlfriend": [3, 4], "opponent": [5, 6]})",
+         "\"isPixelStage\" is a text", R"({"boyfriend":[1,2],"girlfriend":[3,4],"opponent":[5,6]})"},
+        {"nogf", R"({"boyfriend": [1, 2], "opponent": [5, 6]})", "\"girlfriend\" is missing",
+         R"({"boyfriend":[1,2],"opponent":[5,6]})"},
+        {"textpos", R"({"boyfriend": "left", "girlfriend": [3, 4], "opponent": [5, 6]})",
+         "\"boyfriend\" is a text, not [x, y]", R"({"girlfriend":[3,4],"opponent":[5,6]})"},
+        {"hugepos", R"({"boyfriend": [1e308, 2], "girlfriend": [3, null], "opponent": [5, 6]})",
+         "\"boyfriend[0]\" is out of range", R"({"boyfriend":[0,2],"girlfriend":[3,0],"opponent":[5,6]})"},
+        {"unsafedir", R"({"directory": "../../etc", "boyfriend": [1, 2], "girlfriend": [3, 4], "opponent": [5, 6]})",
+         "\"directory\" is refused", R"({"boyfriend":[1,2],"girlfriend":[3,4],"opponent":[5,6]})"},
+        {"numberdir", R"({"directory": 7, "boyfriend": [1, 2], "girlfriend": [3, 4], "opponent": [5, 6]})",
+         "\"directory\" is a number", R"({"boyfriend":[1,2],"girlfriend":[3,4],"opponent":[5,6]})"},
+        {"list", R"([1, 2, 3])", "holds an object, not a list", R"({})"},
+    };
+    flx::setTraceSink(captureStageTrace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stageTrace().clear();
+        write(std::string("mods/stages/") + c.name + ".json", c.text);
+        const StageSpec spec = StageData::getStageFile(c.name);
+        EXPECT_EQ(flx::Json::stringify(spec), c.expect);
+        bool named = false;
+        for (const std::string& l : stageTrace())
+            named = named || (l.find(std::string("mods/stages/") + c.name + ".json") != std::string::npos &&
+                              l.find(c.field) != std::string::npos);
+        EXPECT_TRUE(named) << (stageTrace().empty() ? "no trace" : stageTrace().front());
+    }
+    // A truncated file is the parser's error, naming the file; the song still
+    // finds its folder (the shared one).
+    write("mods/stages/cut.json", R"({"directory": "week1", "boyfri)");
+    EXPECT_THROW(StageData::getStageFile("cut"), flx::JsonError);
+    StageData::forceNextDirectory = "stale";
+    StageData::loadDirectory(flx::Json::parse(R"({"stage": "cut"})"));
+    EXPECT_FALSE(StageData::forceNextDirectory.has_value());
+    // An unsafe folder never reaches the way into song play.
+    StageData::loadDirectory(flx::Json::parse(R"({"stage": "unsafedir"})"));
+    EXPECT_FALSE(StageData::forceNextDirectory.has_value());
+    flx::setTraceSink(nullptr);
 }
 
 TEST_F(StageDataTest, ReachableByName) {

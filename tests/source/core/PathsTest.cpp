@@ -42,6 +42,7 @@ protected:
         Paths::customSoundsLoaded.clear();
     }
     void TearDown() override {
+        Paths::endSongLookups();
         flx::Assets::reset();
         Paths::currentLevel.reset();
         Paths::customImagesLoaded.clear();
@@ -118,6 +119,35 @@ TEST_F(PathsTest, TextAndExistence) {
     EXPECT_EQ(Paths::video("intro"), "assets/videos/intro.mp4");
     write("mods/videos/intro.mp4", "");
     EXPECT_EQ(Paths::video("intro"), "mods/videos/intro.mp4");
+}
+
+// While a song plays each answer is kept, a missing file's too; the next song
+// asks the disk again.
+TEST_F(PathsTest, SongLookupsAnswerEachKeyOncePerSong) {
+    Paths::setCurrentLevel("shared");
+    Paths::beginSongLookups();
+    EXPECT_TRUE(Paths::songLookupsActive());
+    EXPECT_FALSE(Paths::fileExists("data/late.txt", AssetType::TEXT));
+    flx::Ref<flx::FlxAtlasFrames> first = Paths::getSparrowAtlas("crate");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Paths::getSparrowAtlas("none"), nullptr);
+
+    write("mods/data/late.txt", "x");
+    write("mods/images/crate.xml", sparrow("modded"));
+    write("mods/images/none.png", png());
+    write("mods/images/none.xml", sparrow("late"));
+    EXPECT_FALSE(Paths::fileExists("data/late.txt", AssetType::TEXT)) << "the missing answer is kept";
+    EXPECT_EQ(Paths::getSparrowAtlas("crate"), first);
+    EXPECT_EQ(Paths::getSparrowAtlas("none"), nullptr);
+    EXPECT_NE(Paths::getPackerAtlas("crate"), first) << "each kind of atlas has its own answer";
+
+    Paths::endSongLookups();
+    EXPECT_FALSE(Paths::songLookupsActive());
+    EXPECT_TRUE(Paths::fileExists("data/late.txt", AssetType::TEXT));
+    flx::Ref<flx::FlxAtlasFrames> modded = Paths::getSparrowAtlas("crate");
+    ASSERT_TRUE(modded);
+    EXPECT_NE(modded->getByName("modded0000"), nullptr);
+    EXPECT_TRUE(Paths::getSparrowAtlas("none"));
 }
 
 TEST_F(PathsTest, BrokenModSoundIsNotCached) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "cutscenes/DialogueBox.hpp"
+
+#include <filesystem>
+
+#include "assets/BitmapData.hpp"
+#include "display/FlxText.hpp"
 #include "source/cutscenes/DialogueBoxFixture.hpp"
 
 namespace {
@@ -196,6 +201,42 @@ TEST_F(DialogueBoxTest, ASongOutsideTheTableGetsABoxThatNeverOpens) {
 TEST_F(DialogueBoxTest, NoLinesClosesOnceOpened) {
     auto box = open("plenko", {});
     untilStarted(*box);
+    EXPECT_TRUE(box->isEnding);
+    steps(100);
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A line of one huge word types, skips to its whole text and keeps drawing its
+// shadow (the ctest timeout catches a hang).
+TEST_F(DialogueBoxTest, AHugeLineOpensAndShowsWhole) {
+    // The game's own font, so that the text is wrapped and drawn for real.
+    const std::string font = QUORVEL_BINARY_DIR "/assets/fonts/pixel.otf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no content pack in the build tree";
+    flx::FlxFontRegistry::registerFont("Pixel Arial 11 Bold", font);
+    struct Unregister {
+        ~Unregister() { flx::FlxFontRegistry::unregisterFont("Pixel Arial 11 Bold"); }
+    } unregister;
+    const std::string word(100000, 'a');
+    auto box = open("plenko", {":bf:" + word});
+    untilStarted(*box);
+    steps(3);
+    EXPECT_FALSE(box->dialogueEnded);
+    press();  // completes the line at once
+    EXPECT_TRUE(box->dialogueEnded);
+    EXPECT_EQ(box->swagDialogue->text(), word);
+    EXPECT_EQ(box->dropText->text(), word);
+    // Some 2,800 lines: the picture stops where one can reach, still far below the screen.
+    for (flx::FlxText* t : {static_cast<flx::FlxText*>(box->swagDialogue.get()), box->dropText.get()}) {
+        EXPECT_LE(t->frameHeight, flx::BitmapData::MAX_SIZE);
+        EXPECT_GT(t->frameHeight, 720);
+    }
+    EXPECT_TRUE(box->handSelect->visible);
+    steps(2);
+    press();  // the closing
     EXPECT_TRUE(box->isEnding);
     steps(100);
     EXPECT_EQ(finished, 1);

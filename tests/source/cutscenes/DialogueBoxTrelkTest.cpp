@@ -371,22 +371,28 @@ TEST_F(DialogueBoxTrelkTest, ParseDialogueReadsTheFileOrNamesIt) {
 
 namespace {
 
-// Each character is a sprite: a line of one huge word is cut, with a trace.
-TEST_F(DialogueBoxTrelkTest, AHugeLineIsCutToWhatTheBoxCanHold) {
+// Each character is a sprite: a line of one huge word opens, types and, skipped,
+// shows whole (the ctest timeout catches a hang).
+TEST_F(DialogueBoxTrelkTest, AHugeLineOpensAndShowsWhole) {
     const std::string word(100000, 'a');
     auto box = open(dialogue({line("left", R"(,"text":")" + word + "\"")}));
     ASSERT_TRUE(box->daText);
-    EXPECT_EQ(box->textToType, std::string(500, 'a'));
-    bool traced = false;
-    for (const auto& l : dialoguetest::traces())
-        traced |= l.find("longer than 500 characters") != std::string::npos;
-    EXPECT_TRUE(traced);
+    EXPECT_EQ(box->textToType, word);
+    settle();
+    EXPECT_FALSE(box->daText->finishedText);
+    press();  // completes the line at once
+    ASSERT_TRUE(box->daText);
+    EXPECT_TRUE(box->daText->finishedText);
+    EXPECT_EQ(box->daText->length(), 100000);
+    EXPECT_GT(box->daText->width, 100000.0);  // one row: no blank to break at
+    steps(2);
+    EXPECT_EQ(finished, 0);
 
-    // Characters, not bytes: a cut never splits one.
+    // Characters, not bytes: a long line of two-byte letters stays whole.
     std::string wide;
     for (int i = 0; i < 600; ++i) wide += "\xc3\xa9";
     auto second = open(dialogue({line("left", R"(,"text":")" + wide + "\"")}));
-    EXPECT_EQ(second->textToType, wide.substr(0, 1000));
+    EXPECT_EQ(second->textToType, wide);
 }
 
 }  // namespace

@@ -158,24 +158,23 @@ TEST_F(DialogueCharacterTest, ALaterExpressionOfTheSameNameWins) {
     EXPECT_EQ(ch->animation.curAnim->numFrames(), 2) << "the glad frames";
 }
 
-TEST_F(DialogueCharacterTest, BrokenOrMissingFilesAreErrorsNamingTheFile) {
+// A broken portrait costs its picture, not the dialogue: the trace names the
+// file (and, for JSON, the line).
+TEST_F(DialogueCharacterTest, BrokenOrMissingFilesGiveAnEmptyPortraitNamingTheFile) {
     write("mods/images/dialogue/broken.json", "{\"image\": \"faces\",\n  oops}");
-    try {
-        flx::make<DialogueCharacter>(0, 0, std::string("broken"));
-        FAIL() << "no error";
-    } catch (const flx::JsonError& e) {
-        EXPECT_EQ(e.source(), "mods/images/dialogue/broken.json");
-        EXPECT_EQ(e.line(), 2);
-    }
+    flx::Ref<DialogueCharacter> ch;
+    ASSERT_NO_THROW(ch = flx::make<DialogueCharacter>(0, 0, std::string("broken")));
+    EXPECT_TRUE(traced("mods/images/dialogue/broken.json: line 2"));
+    EXPECT_TRUE(ch->jsonFile.isRecord());
+    EXPECT_EQ(ch->numFrames(), 0);
+    EXPECT_TRUE(ch->dialogueAnimations.empty());
 
     fs::remove(root / "assets/images/dialogue/bf.json");
-    try {
-        flx::make<DialogueCharacter>(0, 0, std::string("nobody"));
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("assets/images/dialogue/bf.json"), std::string::npos)
-            << e.what();
-    }
+    traces().clear();
+    ASSERT_NO_THROW(ch = flx::make<DialogueCharacter>(0, 0, std::string("nobody")));
+    EXPECT_TRUE(traced("Missing dialogue portrait file: assets/images/dialogue/bf.json"));
+    EXPECT_EQ(ch->curCharacter, "nobody");
+    EXPECT_EQ(ch->numFrames(), 0);
 }
 
 // The portrait editor reloads on every key of a typed name.

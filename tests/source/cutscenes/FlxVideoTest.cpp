@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/FlxG.hpp"
 #include "core/Registry.hpp"
@@ -200,6 +201,83 @@ TEST_F(FlxVideoFake, FinishCallbackSetByNameRuns) {
     EXPECT_EQ(byName, 1);
     EXPECT_EQ(finishes, 0);
     EXPECT_TRUE(flx::Registry::getStatic("FlxVideo", "vlcBitmap.isDisposed").asBool());
+}
+
+}  // namespace
+
+// --- real libvlc: every broken file a mod can ship ends the cut-scene ------------
+
+namespace {
+
+class FlxVideoBrokenFiles : public ::testing::Test {
+protected:
+    static fs::path dir() { return fs::path(QUORVEL_BINARY_DIR) / "flxvideo-broken"; }
+    void SetUp() override {
+        if (std::system("command -v ffmpeg > /dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is missing";
+        if (!fs::exists("/usr/lib/x86_64-linux-gnu/vlc/plugins/codec/libavcodec_plugin.so") &&
+            !fs::exists("/usr/lib/vlc/plugins/codec/libavcodec_plugin.so") && !std::getenv("VLC_PLUGIN_PATH"))
+            GTEST_SKIP() << "VLC's plugins are missing";
+        fs::create_directories(dir());
+        const fs::path whole = dir() / "whole.mp4";
+        if (!fs::exists(whole)) {
+            const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i 'color=c=blue:s=64x36:d=1:r=25' "
+                                    "-c:v libx264 -pix_fmt yuv420p '" +
+                                    whole.string() + "' > /dev/null 2>&1";
+            ASSERT_EQ(std::system(cmd.c_str()), 0);
+        }
+        std::ifstream in(whole, std::ios::binary);
+        wholeBytes.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(wholeBytes.size(), 200u);
+        VideoStage::reset();
+        FlxVideo::vlcBitmap = nullptr;
+        savedArgs = VlcNativePlayer::extraArguments;
+        VlcNativePlayer::extraArguments = {"--aout=adummy"};
+    }
+    void TearDown() override {
+        VideoStage::reset();
+        FlxVideo::vlcBitmap = nullptr;
+        VlcNativePlayer::extraArguments = savedArgs;
+    }
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path p = dir() / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    std::string wholeBytes;
+    std::vector<std::string> savedArgs;
+};
+
+TEST_F(FlxVideoBrokenFiles, EachEndsTheCutSceneOnceWithATraceNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"missing", (dir() / "not-there.mp4").string()},
+        {"zero-length", write("empty.mp4", "").string()},
+        {"not a video", write("text.mp4", "{\"song\": \"this is a chart, not a video\"}\n").string()},
+        {"cut after its header", write("header.mp4", wholeBytes.substr(0, 64)).string()},
+        {"cut in half", write("half.mp4", wholeBytes.substr(0, wholeBytes.size() / 2)).string()},
+        {"an address", "http://127.0.0.1:9/cutscene.mp4"},
+        {"another scheme", "screen://"},
+    };
+    for (const Case& c : cases) {
+        int finishes = 0;
+        testing::internal::CaptureStdout();
+        auto v = flx::make<FlxVideo>(c.name);
+        v->finishCallback = [&finishes] { ++finishes; };
+        // Polled like the frame loop; the ctest timeout catches a video that never ends.
+        while (!v->finished()) {
+            VideoStage::current().enterFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        for (int i = 0; i < 5; ++i) VideoStage::current().enterFrame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(finishes, 1) << c.what;
+        EXPECT_NE(out.find("Could not play the video " + c.name), std::string::npos) << c.what << ": " << out;
+        EXPECT_TRUE(v->bitmap()->isDisposed) << c.what;
+        EXPECT_FALSE(VideoStage::current().contains(v->bitmap())) << c.what;
+    }
 }
 
 }  // namespace

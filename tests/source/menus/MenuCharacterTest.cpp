@@ -2,6 +2,7 @@
 
 #include "assets/BitmapData.hpp"
 #include "core/Json.hpp"
+#include "core/Trace.hpp"
 #include "menus/MenuCharacter.hpp"
 #include "source/menus/MenuStatesFixture.hpp"
 
@@ -96,17 +97,25 @@ TEST_F(MenuCharacterTest, IncompleteFileShowsWhatItCan) {
     EXPECT_TRUE(c->visible);
 }
 
-TEST_F(MenuCharacterTest, BrokenOrMissingFilesRaiseErrorsNamingTheFile) {
+TEST_F(MenuCharacterTest, BrokenOrMissingFilesAreNamedAndTheDefaultShown) {
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink;
+    sink = &lines;
+    flx::setTraceSink([](const std::string& line) { sink->push_back(line); });
     writeCharacter("mods", "bad", "{\n  \"image\": ,\n}");
-    try {
-        flx::make<MenuCharacter>(0, std::string("bad"));
-        FAIL() << "no error";
-    } catch (const flx::JsonError& e) {
-        EXPECT_EQ(e.source(), "mods/images/menucharacters/bad.json");
-        EXPECT_EQ(e.line(), 2);
-    }
+    flx::Ref<MenuCharacter> c;
+    ASSERT_NO_THROW(c = flx::make<MenuCharacter>(0, std::string("bad")));
+    EXPECT_EQ(c->offset.x, 5) << "the packaged default file";
+    EXPECT_TRUE(c->visible);
+    EXPECT_EQ(c->character, std::optional<std::string>("bad"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("mods/images/menucharacters/bad.json: line 2"), std::string::npos) << lines[0];
+
+    // Without even the default, nothing is shown.
     std::filesystem::remove(root / "assets/images/menucharacters/bf.json");
-    EXPECT_THROW(flx::make<MenuCharacter>(0, std::string("bf")), flx::AssetError);
+    ASSERT_NO_THROW(c = flx::make<MenuCharacter>(0, std::string("bf")));
+    EXPECT_FALSE(c->visible);
+    flx::setTraceSink(nullptr);
 }
 
 }  // namespace
@@ -126,5 +135,85 @@ TEST_F(MenuCharacterTest, HalfTypedNamesShowTheDefaultAndNeverThrow) {
     EXPECT_EQ(c->offset.x, 0) << "the odd file's own values, with no image";
     c->changeCharacter(std::string("/bf"));
     EXPECT_EQ(c->offset.x, 5) << "the default file";
+}
+}  // namespace
+
+// Broken files a mod can ship as menu characters (tests/fixtures/broken/menucharacters/):
+// each is traced with its file and field, and the character takes a safe value.
+namespace {
+std::vector<std::string>& brokenTraces() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+TEST_F(MenuCharacterTest, BrokenFilesGiveAMessageNamingFileAndFieldAndASafeValue) {
+    const std::filesystem::path fixtures =
+        std::filesystem::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/broken/menucharacters";
+    struct Case {
+        const char* file;
+        std::vector<const char*> messages;
+        double scale, offsetX, offsetY;
+        bool animated;  // its own idle animation (else the default file's or none)
+    };
+    const Case cases[] = {
+        {"wrong-type",
+         {"\"image\" is int, not text", "\"scale\" is string, not a number",
+          "\"position\" is record, not a list", "\"idle_anim\" is array, not text",
+          "\"confirm_anim\" is bool, not text"},
+         1, 0, 0, false},
+        {"missing-field",
+         {"\"idle_anim\" is missing", "\"confirm_anim\" is missing", "\"scale\" is missing",
+          "\"position\" is missing"},
+         1, 0, 0, false},
+        {"out-of-range", {"\"scale\" 1e+308 is out of range", "\"position\"[0] 1e+308 is out of range"}, 1, 0, -20,
+         true},
+        {"negative", {"\"scale\" -2 is out of range", "\"position\"[0] -99999 is out of range"}, 1, 0, 3, true},
+        {"unsafe-path", {"\"image\" \"../../../x\" refused"}, 1, 0, 0, false},
+        {"truncated", {"line 1, column", "shows the default character instead"}, 1, 5, 6, true},
+        {"not-an-object", {"not a JSON object", "shows the default character instead"}, 1, 5, 6, true},
+    };
+    flx::setTraceSink([](const std::string& line) { brokenTraces().push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        brokenTraces().clear();
+        const std::string name = std::string("broken-") + c.file;
+        std::filesystem::copy_file(fixtures / (std::string(c.file) + ".json"),
+                                   root / "mods/images/menucharacters" / (name + ".json"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        flx::Ref<MenuCharacter> m;
+        ASSERT_NO_THROW(m = flx::make<MenuCharacter>(0, name));
+        for (const char* message : c.messages) {
+            bool found = false;
+            for (const auto& line : brokenTraces())
+                if (line.find(message) != std::string::npos &&
+                    (line.find(name + ".json") != std::string::npos ||
+                     line.find("\"" + name + "\"") != std::string::npos))
+                    found = true;
+            EXPECT_TRUE(found) << message;
+        }
+        EXPECT_EQ(m->scale.x, c.scale);
+        EXPECT_EQ(m->offset.x, c.offsetX);
+        EXPECT_EQ(m->offset.y, c.offsetY);
+        EXPECT_EQ(m->animation.getByName("idle") != nullptr, c.animated);
+        EXPECT_TRUE(m->visible);
+    }
+
+    // Deeply nested and huge files are refused the same way.
+    brokenTraces().clear();
+    writeCharacter("mods", "deep", std::string(100000, '['));
+    writeCharacter("mods", "huge", "{\"image\": \"" + std::string(2 << 20, 'x') + "\"}");
+    for (const char* name : {"deep", "huge"}) {
+        flx::Ref<MenuCharacter> m;
+        ASSERT_NO_THROW(m = flx::make<MenuCharacter>(0, std::string(name)));
+        EXPECT_EQ(m->offset.x, 5) << name << ": the default file";
+    }
+    bool deep = false, huge = false;
+    for (const auto& line : brokenTraces()) {
+        deep = deep || (line.find("deep.json") != std::string::npos && line.find("Nesting too deep") != std::string::npos);
+        huge = huge || (line.find("huge.json is too large") != std::string::npos);
+    }
+    EXPECT_TRUE(deep);
+    EXPECT_TRUE(huge);
+    flx::setTraceSink(nullptr);
 }
 }  // namespace

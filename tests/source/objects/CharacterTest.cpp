@@ -194,7 +194,8 @@ TEST_F(CharacterTest, UnusableKeysKeepTheirDefaults) {
     write("mods/characters/sparse.json", R"({"image":"chars/bf","healthbar_colors":[1,2],"position":[9]})");
     auto c = make<Character>(0, 0, "sparse");
     EXPECT_EQ(c->healthColorArray, (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(c->positionArray, (std::vector<double>{9, 0}));
+    // Kept at the file's own length, so the editor writes back what it read.
+    EXPECT_EQ(c->positionArray, (std::vector<double>{9}));
     EXPECT_EQ(c->cameraPosition, (std::vector<double>{0, 0}));
     EXPECT_EQ(c->healthIcon, "");
     EXPECT_DOUBLE_EQ(c->singDuration, 0);
@@ -228,6 +229,120 @@ TEST_F(CharacterTest, AMissingOrBrokenFileFallsBackToBfsLook) {
         EXPECT_EQ(ch->animation.name(), "idle");
         EXPECT_TRUE(traced(c.trace));
     }
+}
+
+// Broken character files a mod can ship (tests/fixtures/broken/characters/),
+// loaded as song play loads them: each names the file and the field, and the
+// character is built with a safe value in its place.
+TEST_F(CharacterTest, BrokenFilesAreTracedAndGetSafeValues) {
+    const fs::path fixtures = fs::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/broken/characters";
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> traced;
+        void (*check)(const Character&);
+    };
+    const Case cases[] = {
+        {"wrong-type",
+         {R"(field "scale" is of type string)", R"(field "healthicon" is of type int)",
+          R"(field "flip_x" is of type string)", R"(field "sing_duration" is of type array)",
+          R"(field "position" is of type string)", R"(field "healthbar_colors[1]" is of type string)",
+          R"(field "animations[0].fps" is of type string)", R"(field "animations[0].loop" is of type string)",
+          R"(field "animations[0].indices" is not a list)", R"(field "animations[0].offsets" is not a list)",
+          R"(field "animations[1]" is of type string)"},
+         [](const Character& c) {
+             EXPECT_DOUBLE_EQ(c.jsonScale, 1);
+             EXPECT_DOUBLE_EQ(c.width, 301);
+             EXPECT_EQ(c.healthIcon, "");
+             EXPECT_FALSE(c.flipX);
+             EXPECT_DOUBLE_EQ(c.singDuration, 4);
+             EXPECT_EQ(c.positionArray, (std::vector<double>{0, 0}));
+             EXPECT_EQ(c.healthColorArray, (std::vector<int>{10, 0, 30}));
+             EXPECT_EQ(c.animationsArray.size(), 1) << "the entry that is no record is dropped";
+             ASSERT_NE(c.animation.getByName("idle"), nullptr);
+             EXPECT_DOUBLE_EQ(c.animation.getByName("idle")->frameRate, 24);
+             EXPECT_EQ(c.animation.getByName("idle")->numFrames(), 12);
+         }},
+        {"missing-field",
+         {R"(field "image" is missing)", R"(field "animations[0].anim" is missing)"},
+         [](const Character& c) {
+             EXPECT_EQ(c.numFrames(), 0);
+             EXPECT_EQ(c.imageFile, "");
+             EXPECT_EQ(c.animationsArray.size(), 1);
+         }},
+        {"out-of-range",
+         {R"(field "scale" is out of range)", R"(field "sing_duration" is out of range)",
+          R"(field "position[0]" is out of range)", R"(field "camera_position[0]" is out of range)",
+          R"(field "healthbar_colors[0]" is out of range)", R"(field "healthbar_colors[2]" is out of range)",
+          R"(field "animations[0].fps" is out of range)", R"(field "animations[0].indices[0]")",
+          R"(field "animations[0].indices[1]")", R"(field "animations[0].offsets[0]" is out of range)"},
+         [](const Character& c) {
+             EXPECT_DOUBLE_EQ(c.jsonScale, 1);
+             EXPECT_DOUBLE_EQ(c.width, 301);
+             EXPECT_DOUBLE_EQ(c.singDuration, 4);
+             EXPECT_EQ(c.positionArray, (std::vector<double>{0, 40}));
+             EXPECT_EQ(c.cameraPosition, (std::vector<double>{0}));
+             EXPECT_EQ(c.healthColorArray, (std::vector<int>{255, 0, 255}));
+             ASSERT_NE(c.animation.getByName("idle"), nullptr);
+             EXPECT_EQ(c.animation.getByName("idle")->numFrames(), 1) << "only index 2 is a frame number";
+             EXPECT_EQ(c.animOffsets.at("idle"), (std::vector<double>{0, 7}));
+         }},
+        {"unsafe-path",
+         {R"(field "image" is refused)", R"(field "healthicon" is refused)"},
+         [](const Character& c) {
+             EXPECT_EQ(c.numFrames(), 0);
+             EXPECT_EQ(c.healthIcon, "face");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        traces.clear();
+        fs::create_directories(root / "mods/characters");
+        fs::copy_file(fixtures / (std::string(c.fixture) + ".json"),
+                      root / "mods/characters" / (std::string(c.fixture) + ".json"),
+                      fs::copy_options::overwrite_existing);
+        auto ch = make<Character>(0, 0, c.fixture);
+        const std::string file = "mods/characters/" + std::string(c.fixture) + ".json";
+        for (const std::string& t : c.traced) EXPECT_TRUE(traced(file + ": " + t)) << t;
+        c.check(*ch);
+    }
+}
+
+// Files that cannot be read at all: song play falls back to the default
+// character's look quietly (traced); the reporting read says why.
+TEST_F(CharacterTest, UnreadableFilesFallBackAndTheReportingReadSaysWhy) {
+    const fs::path fixtures = fs::path(QUORVEL_SOURCE_DIR) / "tests/fixtures/broken/characters";
+    struct Case {
+        const char* fixture;
+        const char* why;
+    } cases[] = {
+        {"truncated", "line 4"}, {"deeply-nested", "Nesting too deep"}, {"not-an-object", "not an object"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        fs::create_directories(root / "mods/characters");
+        fs::copy_file(fixtures / (std::string(c.fixture) + ".json"),
+                      root / "mods/characters" / (std::string(c.fixture) + ".json"),
+                      fs::copy_options::overwrite_existing);
+        traces.clear();
+        auto ch = make<Character>(0, 0, c.fixture);
+        EXPECT_EQ(ch->healthIcon, "bf");
+        EXPECT_TRUE(traced("mods/characters/" + std::string(c.fixture) + ".json"));
+        EXPECT_TRUE(traced("using assets/characters/bf.json"));
+
+        const Character::FileRead r = Character::readCharacterFile(c.fixture);
+        EXPECT_FALSE(r.json.isRecord());
+        EXPECT_NE(r.error.find("mods/characters/" + std::string(c.fixture) + ".json"), std::string::npos)
+            << r.error;
+        EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+    }
+    const Character::FileRead missing = Character::readCharacterFile("nobody");
+    EXPECT_TRUE(missing.error.empty());
+    EXPECT_TRUE(missing.fellBack);
+    EXPECT_EQ(missing.path, "assets/characters/bf.json");
+    EXPECT_NE(Character::readCharacterFile("../bf").error.find("refused"), std::string::npos);
+
+    // A file too large to be a character is not read.
+    write("mods/characters/huge.json", std::string(Character::MAX_FILE_BYTES + 1, ' '));
+    EXPECT_NE(Character::readCharacterFile("huge").error.find("too large"), std::string::npos);
 }
 
 TEST_F(CharacterTest, WithoutEvenTheDefaultFileItIsBuiltEmpty) {
