@@ -209,9 +209,17 @@ void MenuCharacterEditorState::updateCharTypeBox() {
 }
 
 void MenuCharacterEditorState::updateCharacters() {
-    for (int i = 0; i < 3 && i < grpWeekCharacters->length(); ++i)
-        if (auto& slot = grpWeekCharacters->members[static_cast<std::size_t>(i)])
-            slot->changeCharacter(defaultCharacters[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3 && i < grpWeekCharacters->length(); ++i) {
+        auto& slot = grpWeekCharacters->members[static_cast<std::size_t>(i)];
+        if (!slot) continue;
+        // A slot the edited file has left goes back to its own character,
+        // faded, so only the chosen type shows the file.
+        if (i != curTypeSelected && slot->alpha != 0.2) {
+            slot->character.reset();
+            slot->alpha = 0.2;
+        }
+        slot->changeCharacter(defaultCharacters[static_cast<std::size_t>(i)]);
+    }
     reloadSelectedCharacter();
 }
 

@@ -152,12 +152,16 @@ void MenuCharacter::changeCharacter(const std::optional<std::string>& requested)
         return;
     }
 
+    // Without an image of its own the sprite drops the last character's frames
+    // and animations rather than show them under this name.
+    flx::Ref<flx::FlxAtlasFrames> frames_;
     if (const auto image = textField(charFile, "image", path, "no frames")) {
         if (const auto why = flx::AssetPath::problem("menucharacters/" + *image))
             FLX_TRACE(path << ": \"image\" \"" << *image << "\" refused: " << *why);
         else
-            setFrames(Paths::getSparrowAtlas("menucharacters/" + *image));
+            frames_ = Paths::getSparrowAtlas("menucharacters/" + *image);
     }
+    setFrames(frames_);
 
     // A file without a prefix gets no such animation rather than every frame.
     if (const auto idle = textField(charFile, "idle_anim", path, "no idle animation"))

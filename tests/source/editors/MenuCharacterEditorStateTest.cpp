@@ -8,10 +8,14 @@
 #include "assets/BitmapData.hpp"
 #include "core/DiscordRpc.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "editors/EditorFileDialog.hpp"
 #include "editors/MasterEditorMenu.hpp"
 #include "input/FlxKey.hpp"
 #include "input/FlxMouse.hpp"
+#include "sound/FlxSound.hpp"
+#include "sound/SoundData.hpp"
+#include "sound/SoundFrontEnd.hpp"
 #include "source/menus/MenuStatesFixture.hpp"
 #include "ui/FileDialogFake.hpp"
 
@@ -110,9 +114,15 @@ TEST_F(MenuCharacterEditorTest, OpensOnTheOpponentWithTheDefaultFile) {
 TEST_F(MenuCharacterEditorTest, ThePlayerTypePreviewsTheConfirmAnimation) {
     auto* e = open();
     ASSERT_TRUE(e);
+    e->scaleStepper->setValue(0.5);
+    e->getEvent(flx::FlxUINumericStepper::CHANGE_EVENT, e->scaleStepper.get(), Dynamic(), {});
     pickType(e->boyfriendCheckbox);
     EXPECT_EQ(e->curTypeSelected, 1);
     EXPECT_FALSE(e->opponentCheckbox->checked());
+    EXPECT_EQ(slot(e, 0).alpha, 0.2) << "the opponent slot shows its own file again, faded";
+    EXPECT_EQ(slot(e, 0).scale.x, 1);
+    EXPECT_EQ(slot(e, 1).alpha, 1);
+    EXPECT_EQ(slot(e, 1).scale.x, 0.5);
     EXPECT_TRUE(e->confirmInputText->visible);
     type(e, e->confirmInputText, "M Dad Yay");
     e->reloadSelectedCharacter();
@@ -248,12 +258,19 @@ TEST_F(MenuCharacterEditorTest, LoadingTakesAcceptedFilesAndKeepsTheCharacterOth
     EXPECT_EQ(Json::stringify(e->characterFile.get("position")), "[1,0]");
 }
 
-TEST_F(MenuCharacterEditorTest, EscapeLeavesForTheEditorsMenu) {
+TEST_F(MenuCharacterEditorTest, EscapeLeavesForTheEditorsMenuToItsOwnMusic) {
+    // This editor's own variation, not the "menu_variation_0" of the others.
+    writeFile("mods/music/fmenu_variation_0.ogg", "");
+    const auto music = flx::SoundData::fromStereoPcm(std::vector<std::int16_t>(44100 * 2, 100));
+    Paths::customSoundsLoaded["mods/music/fmenu_variation_0.ogg"] = music;
     auto* e = open();
     ASSERT_TRUE(e);
     EXPECT_TRUE(flx::FlxG::mouse->visible);
     press(ESCAPE);
     EXPECT_FALSE(flx::FlxG::mouse->visible);
+    ASSERT_TRUE(flx::FlxG::sound->music);
+    EXPECT_EQ(flx::FlxG::sound->music->data(), music);
+    EXPECT_TRUE(flx::FlxG::sound->music->looped());
     EXPECT_TRUE(stepUntil<MasterEditorMenu>());
 }
 

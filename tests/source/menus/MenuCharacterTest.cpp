@@ -133,6 +133,8 @@ TEST_F(MenuCharacterTest, HalfTypedNamesShowTheDefaultAndNeverThrow) {
         EXPECT_TRUE(c->visible);
     }
     EXPECT_EQ(c->offset.x, 0) << "the odd file's own values, with no image";
+    EXPECT_EQ(c->width, 0) << "and none of the last character's frames";
+    EXPECT_FALSE(c->animation.getByName("idle"));
     c->changeCharacter(std::string("/bf"));
     EXPECT_EQ(c->offset.x, 5) << "the default file";
 }
