@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "core/FlxG.hpp"
 #include "core/Main.hpp"
@@ -253,14 +254,30 @@ FLX_STATICS(ClientPrefs) {
     staticField("arrowHSV", &ClientPrefs::arrowHSV);
     staticField("ghostTapping", &ClientPrefs::ghostTapping);
     staticField("hideTime", &ClientPrefs::hideTime);
-    // Rows of [control name, label]; fixed at start-up, so read-only.
-    staticField("keyBinds", [] {
-        flx::Dynamic rows = flx::Dynamic::array();
-        for (const auto& bind : ClientPrefs::keyBinds)
-            rows.push(flx::Dynamic::array(
-                {flx::Dynamic(ControlNames::toString(bind.control)), flx::Dynamic(bind.label)}));
-        return rows;
-    });
+    // Rows of [control name, label]. A write must keep the twelve rows the
+    // saved bindings (two codes a row) and the key-binding page are laid out by;
+    // anything else is refused whole.
+    staticField(
+        "keyBinds",
+        [] {
+            flx::Dynamic rows = flx::Dynamic::array();
+            for (const auto& bind : ClientPrefs::keyBinds)
+                rows.push(flx::Dynamic::array(
+                    {flx::Dynamic(ControlNames::toString(bind.control)), flx::Dynamic(bind.label)}));
+            return rows;
+        },
+        [](const flx::Dynamic& rows) {
+            if (!rows.isArray() || rows.size() != static_cast<int>(ClientPrefs::keyBinds.size()))
+                throw std::invalid_argument("keyBinds takes " + std::to_string(ClientPrefs::keyBinds.size()) +
+                                            " rows of [control, label]");
+            std::vector<ClientPrefs::KeyBind> binds;
+            for (const flx::Dynamic& row : rows.items()) {
+                if (!row.isArray() || row.size() != 2 || !row.at(0).isString() || !row.at(1).isString())
+                    throw std::invalid_argument("A keyBinds row is [control name, label]");
+                binds.push_back({ControlNames::fromString(row.at(0).str()), row.at(1).str()});
+            }
+            ClientPrefs::keyBinds = std::move(binds);
+        });
     staticField("defaultKeys", &ClientPrefs::defaultKeys);
     staticField("lastControls", &ClientPrefs::lastControls);
     staticMethod("saveSettings", &ClientPrefs::saveSettings);

@@ -659,12 +659,18 @@ FLX_DETAIL_TABLE_AS(Control, "Control", ControlValues, void, ::flx::ClassInfo::K
 FLX_DETAIL_TABLE_AS(KeyboardScheme, "KeyboardScheme", KeyboardSchemeValues, void,
                     ::flx::ClassInfo::Kind::Statics) {
     staticField("Solo", [] { return KeyboardScheme::Solo().toString(); });
-    staticMethod("Duo", [](bool first) { return KeyboardScheme::Duo(first).toString(); });
+    staticMethod("Duo", [](const Dynamic& first) {
+        if (!first.isBool()) throw std::invalid_argument("KeyboardScheme.Duo takes one Boolean");
+        return KeyboardScheme::Duo(first.asBool()).toString();
+    });
     staticField("None", [] { return KeyboardScheme::None().toString(); });
     staticField("Custom", [] { return KeyboardScheme::Custom().toString(); });
 }
 
 FLX_DETAIL_TABLE_AS(Device, "Device", DeviceValues, void, ::flx::ClassInfo::Kind::Statics) {
     staticField("Keys", [] { return deviceName(Device::Keys()); });
-    staticMethod("Gamepad", [](int id) { return deviceName(Device::Gamepad(id)); });
+    staticMethod("Gamepad", [](const Dynamic& id) {
+        if (!id.isNumber()) throw std::invalid_argument("Device.Gamepad takes one gamepad id");
+        return deviceName(Device::Gamepad(id.asInt()));
+    });
 }

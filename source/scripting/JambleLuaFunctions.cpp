@@ -889,13 +889,10 @@ void JambleLua::registerFunctions() {
             std::error_code ec;
             found = std::filesystem::is_regular_file(flx::AssetPath::join("mods/videos", name + ".mp4"), ec);
         }
-        if (found && s) {
+        if (found && s)
             s->videoIntro(name);
-        } else {
+        else
             self->luaTrace("Video file not found: " + name);
-            // As after the video: a script that held the countdown for it must not wait for ever.
-            if (s) s->startCountdown();
-        }
         return Dynamic();
     });
     addCallback("musicFadeIn", 3, [](const Args& a) {
@@ -929,4 +926,24 @@ void JambleLua::registerFunctions() {
         self->gonnaClose = true;
         return Dynamic();
     });
+}
+
+// The play state's typed groups by name, so that scripts find in them every
+// member a group has (their member types are the game's, so the tables live
+// here rather than with the framework's plain group).
+FLX_CLASS_AS(NoteGroup, "FlxTypedGroup<Note>", flx::FlxTypedGroup<Note>, flx::FlxBasic) {
+    FLX_TYPED_GROUP_MEMBERS(Note);
+}
+FLX_CLASS_AS(StrumNoteGroup, "FlxTypedGroup<StrumNote>", flx::FlxTypedGroup<StrumNote>, flx::FlxBasic) {
+    FLX_TYPED_GROUP_MEMBERS(StrumNote);
+}
+FLX_CLASS_AS(NoteSplashGroup, "FlxTypedGroup<NoteSplash>", flx::FlxTypedGroup<NoteSplash>, flx::FlxBasic) {
+    FLX_TYPED_GROUP_MEMBERS(NoteSplash);
+}
+FLX_CLASS_AS(BGSpriteGroup, "FlxTypedGroup<BGSprite>", flx::FlxTypedGroup<BGSprite>, flx::FlxBasic) {
+    FLX_TYPED_GROUP_MEMBERS(BGSprite);
+}
+FLX_CLASS_AS(BackgroundDancerGroup, "FlxTypedGroup<BackgroundDancer>", flx::FlxTypedGroup<BackgroundDancer>,
+             flx::FlxBasic) {
+    FLX_TYPED_GROUP_MEMBERS(BackgroundDancer);
 }

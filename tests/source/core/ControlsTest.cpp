@@ -221,6 +221,10 @@ TEST_F(ControlsTest, AValueThatNamesNoEnumerationValueIsAnError) {
     for (const auto& [name, args] : bad)
         EXPECT_THROW(callByName(a, name, args), std::invalid_argument) << name;
     EXPECT_THROW(flx::Registry::setField(Dynamic(&a), "keyboardScheme", "solo"), std::invalid_argument);
+    // The values with an argument need it.
+    EXPECT_THROW(flx::Registry::getStatic("KeyboardScheme", "Duo").call({}), std::invalid_argument);
+    EXPECT_THROW(flx::Registry::getStatic("KeyboardScheme", "Duo").call({"yes"}), std::invalid_argument);
+    EXPECT_THROW(flx::Registry::getStatic("Device", "Gamepad").call({}), std::invalid_argument);
     EXPECT_EQ(a.keyboardScheme, KeyboardScheme::Solo());
     // A map of actions written by name with a hole reads false, never a crash.
     flx::Registry::setField(Dynamic(&a), "byName", Dynamic::record({{"accept", Dynamic()}}));
@@ -232,14 +236,14 @@ TEST_F(ControlsTest, AvatarSignalsStartEmptyAndCallTheirListenersInOrder) {
     ASSERT_TRUE(PlayerSettings::onAvatarAdd);
     ASSERT_TRUE(PlayerSettings::onAvatarRemove);
     EXPECT_EQ(PlayerSettings::onAvatarAdd->numListeners(), 0);
-    AvatarSignal signal;
+    auto signal = flx::make<AvatarSignal>();
     std::vector<int> order;
-    const int first = signal.add([&](PlayerSettings* p) { order.push_back(p ? p->id * 10 + 1 : 1); });
-    signal.add([&](PlayerSettings*) { order.push_back(2); });
-    EXPECT_EQ(signal.add(nullptr), 0);
-    signal.dispatch(PlayerSettings::player1.get());
-    signal.remove(first);
-    signal.dispatch(nullptr);
+    const int first = signal->add([&](PlayerSettings* p) { order.push_back(p ? p->id * 10 + 1 : 1); });
+    signal->add([&](PlayerSettings*) { order.push_back(2); });
+    EXPECT_EQ(signal->add(nullptr), 0);
+    signal->dispatch(PlayerSettings::player1.get());
+    signal->remove(first);
+    signal->dispatch(nullptr);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
     flx::Registry::getField(Dynamic(PlayerSettings::player1), "setKeyboardScheme").call({"None"});
     EXPECT_TRUE(controls()._accept->inputs.empty());

@@ -8,6 +8,11 @@
 #include "core/Controls.hpp"
 #include "core/PlayerSettings.hpp"
 #include "input/FlxKey.hpp"
+#include "objects/BGSprite.hpp"
+#include "objects/BackgroundDancer.hpp"
+#include "objects/Note.hpp"
+#include "objects/NoteSplash.hpp"
+#include "objects/StrumNote.hpp"
 #include "scripting/JambleLua.hpp"
 #include "source/play/PlayStateTestFixture.hpp"
 
@@ -211,11 +216,50 @@ TEST_F(ScriptApiTest, EveryGroupAndArrayAnswersItsLengthAndMembers) {
         if (!value.isArray() && !flx::Registry::isIndexable(value)) continue;
         EXPECT_EQ(flx::Registry::getField(value, "length"), Dynamic(flx::Registry::indexLength(value)))
             << f.name;
-        if (value.isObject())
+        if (value.isObject()) {
             EXPECT_EQ(flx::Registry::getField(value, "members").size(), flx::Registry::indexLength(value))
                 << f.name;
+        }
     }
     (void)live;
+}
+
+// A typed group answers to a group's members as the plain group does,
+// whatever it holds: the counts, the limit and the functions that change it.
+template <class T>
+void expectAGroupByName(const flx::Ref<flx::FlxTypedGroup<T>>& g, flx::Ref<T> extra,
+                        const std::string& what) {
+    ASSERT_TRUE(g) << what;
+    const Dynamic v(g);
+    EXPECT_EQ(flx::Registry::getField(v, "maxSize"), Dynamic(g->maxSize)) << what;
+    EXPECT_EQ(flx::Registry::getField(v, "countLiving").call({}), Dynamic(g->countLiving())) << what;
+    EXPECT_EQ(flx::Registry::getField(v, "countDead").call({}), Dynamic(g->countDead())) << what;
+    const int before = g->length();
+    flx::Registry::getField(v, "add").call({Dynamic(extra)});
+    EXPECT_EQ(flx::Registry::getField(v, "length"), Dynamic(before + 1)) << what;
+    flx::Registry::getField(v, "remove").call({Dynamic(extra), Dynamic(true)});
+    EXPECT_EQ(g->length(), before) << what;
+    EXPECT_EQ(g->indexOf(extra), -1) << what;
+    EXPECT_THROW(flx::Registry::setField(v, "length", 3), flx::FieldError) << what;
+}
+
+TEST_F(ScriptApiTest, TypedGroupsAnswerEveryGroupMemberByName) {
+    startSong();
+    expectRows({
+        {"getProperty('notes.maxSize')", Dynamic(0)},
+        {"getProperty('playerStrums.maxSize')", Dynamic(0)},
+        {"getProperty('notes.visible')", Dynamic(true)},
+    });
+    expectAGroupByName(ps->notes, flx::make<Note>(100, 1, nullptr), "notes");
+    expectAGroupByName(ps->strumLineNotes, flx::make<StrumNote>(0, 0, 1), "strumLineNotes");
+    expectAGroupByName(ps->opponentStrums, flx::make<StrumNote>(0, 0, 0), "opponentStrums");
+    expectAGroupByName(ps->grpNoteSplashes, flx::make<NoteSplash>(), "grpNoteSplashes");
+    // The stage props' groups, which this stage does not build.
+    expectAGroupByName(flx::make<flx::FlxTypedGroup<BGSprite>>(), flx::make<BGSprite>(), "BGSprite");
+    expectAGroupByName(flx::make<flx::FlxTypedGroup<BackgroundDancer>>(), flx::make<BackgroundDancer>(0, 0),
+                       "BackgroundDancer");
+    expectAGroupByName(ps->boyfriendGroup, flx::Ref<flx::FlxBasic>(flx::make<flx::FlxBasic>()),
+                       "boyfriendGroup");
 }
 
 TEST_F(ScriptApiTest, NumbersIndexAndTextNamesAField) {
@@ -272,6 +316,42 @@ TEST_F(ScriptApiTest, SettingsControlsAndPlayersByName) {
         {"getPropertyFromClass('Control', 'NOTE_LEFT')", Dynamic("NOTE_LEFT")},
         {"getPropertyFromClass('Device', 'Keys')", Dynamic("Keys")},
     });
+}
+
+TEST_F(ScriptApiTest, KeyBindsAreWrittenByNameOnlyAsTwelveRowsOfControlAndLabel) {
+    const auto saved = ClientPrefs::keyBinds;
+    const Dynamic rows = flx::Registry::getStatic("ClientPrefs", "keyBinds");
+    ASSERT_EQ(rows.size(), 12);
+    // The rows read, with row `at` replaced (none when -1) and the last two swapped.
+    auto rowsWith = [&](int at, const Dynamic& row) {
+        Dynamic out = Dynamic::array();
+        for (int i = 0; i < 12; ++i) out.push(i == at ? row : rows.at(i == 10 ? 11 : i == 11 ? 10 : i));
+        return out;
+    };
+    const Dynamic changed = rowsWith(0, Dynamic::array({Dynamic("NOTE_LEFT"), Dynamic("Lane 1")}));
+    flx::Registry::setStatic("ClientPrefs", "keyBinds", changed);
+    EXPECT_EQ(ClientPrefs::keyBinds[0].label, "Lane 1");
+    EXPECT_EQ(ClientPrefs::keyBinds[10].control, Control::PAUSE);
+    const Dynamic reread = flx::Registry::getStatic("ClientPrefs", "keyBinds");
+    EXPECT_EQ(reread.at(0).at(1), Dynamic("Lane 1"));
+    EXPECT_EQ(reread.at(11).at(0), Dynamic("BACK"));
+
+    // A broken list is refused whole: the rows stay as they were.
+    const auto written = ClientPrefs::keyBinds;
+    const Dynamic bad[] = {
+        rowsWith(3, Dynamic::array({Dynamic("NOTE_SIDEWAYS"), Dynamic("x")})),
+        rowsWith(3, Dynamic("UI_UP")),
+        rowsWith(11, Dynamic::array({Dynamic("RESET")})),
+        Dynamic::array({changed.at(0)}),
+        Dynamic(5),
+    };
+    for (const Dynamic& b : bad) {
+        EXPECT_THROW(flx::Registry::setStatic("ClientPrefs", "keyBinds", b), std::invalid_argument);
+        ASSERT_EQ(ClientPrefs::keyBinds.size(), written.size());
+        EXPECT_EQ(ClientPrefs::keyBinds[3].control, written[3].control);
+        EXPECT_EQ(ClientPrefs::keyBinds[11].label, written[11].label);
+    }
+    ClientPrefs::keyBinds = saved;
 }
 
 // ---------------------------------------------------------------------------
