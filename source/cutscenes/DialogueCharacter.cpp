@@ -105,7 +105,8 @@ double coordinate(const flx::Dynamic& v) {
 int auditPoint(const flx::Dynamic& v, const std::string& file, const std::string& field) {
     if (v.isNull()) return 0;  // a missing list counts [0, 0]
     if (!v.isArray()) {
-        FLX_TRACE(file << ": \"" << field << "\" is " << v.typeName() << ", not a list [x, y]; [0, 0] is used");
+        FLX_TRACE(file << ": \"" << field << "\" is " << v.typeName()
+                       << ", not a list [x, y]; [0, 0] is used");
         return 1;
     }
     int problems = 0;
@@ -148,7 +149,8 @@ int DialogueCharacter::auditPortrait(const flx::Dynamic& record, const std::stri
         report("\"image\" refused (" + *why + "); no picture");
     const flx::Dynamic side = record.get("dialogue_pos");
     if (!side.isNull() && !side.isString())
-        report("\"dialogue_pos\" is " + std::string(side.typeName()) + ", not a text; the portrait stays in place");
+        report("\"dialogue_pos\" is " + std::string(side.typeName()) +
+               ", not a text; the portrait stays in place");
     const flx::Dynamic scale = record.get("scale");
     if (!scale.isNull() && scaleOf(record) == 0)
         report("\"scale\" is not a number above 0 and up to " + std::to_string(int(MAX_SCALE)) +

@@ -82,10 +82,10 @@ std::string DialogueCharacterEditorState::DEFAULT_TEXT = "Lorem ipsum dolor sit 
 std::string DialogueCharacterEditorState::TIP_TEXT_MAIN =
     join({"JKLI - Move camera (Hold Shift to move 4x faster)", "Q/E - Zoom out/in", "R - Reset Camera",
           "H - Toggle Speech Bubble", "Space - Reset text"});
-std::string DialogueCharacterEditorState::TIP_TEXT_OFFSET =
-    join({"JKLI - Move camera (Hold Shift to move 4x faster)", "Q/E - Zoom out/in", "R - Reset Camera",
-          "H - Toggle Ghosts", "WASD - Move Looping animation offset (Red)",
-          "Arrow Keys - Move Idle/Finished animation offset (Blue)", "Hold Shift to move offsets 10x faster"});
+std::string DialogueCharacterEditorState::TIP_TEXT_OFFSET = join(
+    {"JKLI - Move camera (Hold Shift to move 4x faster)", "Q/E - Zoom out/in", "R - Reset Camera",
+     "H - Toggle Ghosts", "WASD - Move Looping animation offset (Red)",
+     "Arrow Keys - Move Idle/Finished animation offset (Blue)", "Hold Shift to move offsets 10x faster"});
 
 DialogueCharacterEditorState::DialogueCharacterEditorState() {}
 
@@ -118,7 +118,7 @@ void DialogueCharacterEditorState::create() {
     mainGroup->add(character);
 
     const std::pair<Ref<DialogueCharacter>*, flx::FlxColor> ghosts[] = {{&ghostLoop, 0xFFFF0000},
-                                                                       {&ghostIdle, 0xFF0000FF}};
+                                                                        {&ghostIdle, 0xFF0000FF}};
     for (const auto& [ghost, tint] : ghosts) {
         *ghost = make<DialogueCharacter>();
         (*ghost)->alpha = 0;
@@ -264,8 +264,8 @@ void DialogueCharacterEditorState::addEditorBox() {
 
     UI_mainbox = make<flx::FlxUITabMenu>(
         nullptr, std::vector<Ref<flx::FlxUIButton>>{},
-        std::vector<flx::FlxUITabDef>{{"Animations", "Animations"}, {"Character", "Character"}}, flx::FlxPoint(),
-        true);
+        std::vector<flx::FlxUITabDef>{{"Animations", "Animations"}, {"Character", "Character"}},
+        flx::FlxPoint(), true);
     UI_mainbox->resize(200, 250);
     UI_mainbox->x = UI_typebox->x + 120;
     UI_mainbox->y = FlxG::height - 250 - 50;
@@ -282,14 +282,17 @@ void DialogueCharacterEditorState::addTypeUI() {
     auto tab = make<flx::FlxUI>(Dynamic(), UI_typebox.get());
     tab->name = "Character Type";
     const std::pair<Ref<flx::FlxUICheckBox>*, std::pair<const char*, const char*>> boxes[] = {
-        {&leftCheckbox, {"Left", "left"}}, {&centerCheckbox, {"Center", "center"}}, {&rightCheckbox, {"Right", "right"}}};
+        {&leftCheckbox, {"Left", "left"}},
+        {&centerCheckbox, {"Center", "center"}},
+        {&rightCheckbox, {"Right", "right"}}};
     double y = 20;
     for (const auto& [checkBox, names] : boxes) {
         const std::string side = names.second;
-        *checkBox = make<flx::FlxUICheckBox>(10, y, "", "", names.first, 100, std::vector<Dynamic>{}, [this, side] {
-            if (record().isRecord()) record().set("dialogue_pos", side);
-            updateCharTypeBox();
-        });
+        *checkBox =
+            make<flx::FlxUICheckBox>(10, y, "", "", names.first, 100, std::vector<Dynamic>{}, [this, side] {
+                if (record().isRecord()) record().set("dialogue_pos", side);
+                updateCharTypeBox();
+            });
         tab->add(*checkBox);
         y += 40;
     }
@@ -329,8 +332,9 @@ void DialogueCharacterEditorState::addAnimationsUI() {
     blockPressWhileTypingOn.push_back(loopInputText);
     idleInputText = make<flx::FlxUIInputText>(15, 160, 150, "", 8);
     blockPressWhileTypingOn.push_back(idleInputText);
-    animationDropDown = make<FlxUIDropDownMenuCustom>(10, 30, FlxUIDropDownMenuCustom::makeStrIdLabelArray({""}, true),
-                                                      [this](const std::string& id) { selectAnimation(id); });
+    animationDropDown =
+        make<FlxUIDropDownMenuCustom>(10, 30, FlxUIDropDownMenuCustom::makeStrIdLabelArray({""}, true),
+                                      [this](const std::string& id) { selectAnimation(id); });
 
     tab->add(label(10, 12, "Animations:"));
     tab->add(label(15, 67, "Animation name:"));
@@ -348,7 +352,8 @@ void DialogueCharacterEditorState::addAnimationsUI() {
 
 void DialogueCharacterEditorState::reloadAnimationsDropDown() {
     animationArray.clear();
-    for (const Dynamic& entry : record().get("animations").items()) animationArray.push_back(text(entry.get("anim")));
+    for (const Dynamic& entry : record().get("animations").items())
+        animationArray.push_back(text(entry.get("anim")));
     if (animationArray.empty()) animationArray.push_back("");
     animationDropDown->setData(FlxUIDropDownMenuCustom::makeStrIdLabelArray(animationArray, true));
 }
@@ -389,7 +394,8 @@ void DialogueCharacterEditorState::addOrUpdateAnimation() {
             entry.set("idle_name", idleInputText->text());
             break;
         }
-        for (DialogueCharacter* s : {character.get(), ghostLoop.get(), ghostIdle.get()}) s->reloadAnimations();
+        for (DialogueCharacter* s : {character.get(), ghostLoop.get(), ghostIdle.get()})
+            s->reloadAnimations();
         if (curSelectedAnim == name) {
             ghostLoop->playAnim(name);
             ghostIdle->playAnim(name, true);
@@ -415,7 +421,8 @@ void DialogueCharacterEditorState::removeAnimation() {
         if (!entry.isRecord() || trim(text(entry.get("anim"))) != name) continue;
         const std::string lastSelected = animationDropDown->selectedLabel();
         anims.removeAt(i);
-        for (DialogueCharacter* s : {character.get(), ghostLoop.get(), ghostIdle.get()}) s->reloadAnimations();
+        for (DialogueCharacter* s : {character.get(), ghostLoop.get(), ghostIdle.get()})
+            s->reloadAnimations();
         reloadAnimationsDropDown();
         if (anims.size() > 0 && lastSelected == name) {
             const std::string first = text(anims.at(0).get("anim"));
@@ -445,7 +452,8 @@ void DialogueCharacterEditorState::setPosition(int index, double value) {
 void DialogueCharacterEditorState::getEvent(const std::string& id, flx::FlxBasic* sender, const Dynamic&,
                                             const std::vector<Dynamic>&) {
     if (id == flx::FlxUIInputText::CHANGE_EVENT) {
-        if (sender == imageInputText.get() && record().isRecord()) record().set("image", imageInputText->text());
+        if (sender == imageInputText.get() && record().isRecord())
+            record().set("image", imageInputText->text());
     } else if (id == flx::FlxUINumericStepper::CHANGE_EVENT) {
         if (sender == scaleStepper.get()) {
             if (record().isRecord()) record().set("scale", scaleStepper->value());
@@ -553,7 +561,8 @@ void DialogueCharacterEditorState::update(double elapsed) {
         }
     }
 
-    const bool listOpen = animationDropDown && animationDropDown->dropPanel && animationDropDown->dropPanel->visible;
+    const bool listOpen =
+        animationDropDown && animationDropDown->dropPanel && animationDropDown->dropPanel->visible;
     if (EditorTypingGuard::run(blockPressWhileTypingOn, this, true, EditorTypingGuard::Enter::ReleaseFocused,
                                nullptr, !listOpen) ||
         listOpen || !FlxG::keys) {
@@ -583,7 +592,8 @@ void DialogueCharacterEditorState::update(double elapsed) {
             mainGroup->y += factors[i] * speed * elapsed;
     }
 
-    if (tab == "Animations" && !curSelectedAnim.empty() && character->dialogueAnimations.count(curSelectedAnim)) {
+    if (tab == "Animations" && !curSelectedAnim.empty() &&
+        character->dialogueAnimations.count(curSelectedAnim)) {
         Dynamic entry = character->dialogueAnimations[curSelectedAnim];
         const int loopKeys[] = {FlxKey::A, FlxKey::W, FlxKey::D, FlxKey::S};
         const int idleKeys[] = {FlxKey::LEFT, FlxKey::UP, FlxKey::RIGHT, FlxKey::DOWN};

@@ -116,8 +116,9 @@ void DialogueEditorState::create() {
         add(t);
         return t;
     };
-    makeText(10, 16,
-             "Press O to remove the current dialogue line, Press P to add another line after the current one.");
+    makeText(
+        10, 16,
+        "Press O to remove the current dialogue line, Press P to add another line after the current one.");
     selectedText = makeText(32, 24, "");
     animText = makeText(62, 24, "");
 
@@ -145,13 +146,12 @@ void DialogueEditorState::addDialogueLineUI() {
     characterInputText = make<flx::FlxUIInputText>(10, 20, 80, DialogueCharacter::DEFAULT_CHARACTER, 8);
     blockPressWhileTypingOn.push_back(characterInputText);
     speedStepper = make<flx::FlxUINumericStepper>(10, characterInputText->y + 40, 0.005, 0.05, 0, 0.5, 3);
-    angryCheckbox = make<flx::FlxUICheckBox>(speedStepper->x + 120, speedStepper->y, "", "", "Angry Textbox", 200,
-                                             std::vector<Dynamic>{}, [this] {
-                                                 updateTextBox();
-                                                 Dynamic line = currentLine();
-                                                 if (line.isRecord())
-                                                     line.set("boxState", angryCheckbox->checked() ? "angry" : "normal");
-                                             });
+    angryCheckbox = make<flx::FlxUICheckBox>(
+        speedStepper->x + 120, speedStepper->y, "", "", "Angry Textbox", 200, std::vector<Dynamic>{}, [this] {
+            updateTextBox();
+            Dynamic line = currentLine();
+            if (line.isRecord()) line.set("boxState", angryCheckbox->checked() ? "angry" : "normal");
+        });
     lineInputText = make<flx::FlxUIInputText>(10, speedStepper->y + 45, 200, DEFAULT_TEXT, 8);
     blockPressWhileTypingOn.push_back(lineInputText);
 
@@ -162,9 +162,11 @@ void DialogueEditorState::addDialogueLineUI() {
     tab->add(angryCheckbox);
     tab->add(speedStepper);
     tab->add(lineInputText);
-    auto loadButton = make<flx::FlxButton>(20, lineInputText->y + 30, "Load Dialogue", [this] { loadDialogue(); });
+    auto loadButton =
+        make<flx::FlxButton>(20, lineInputText->y + 30, "Load Dialogue", [this] { loadDialogue(); });
     tab->add(loadButton);
-    tab->add(make<flx::FlxButton>(loadButton->x + 120, loadButton->y, "Save Dialogue", [this] { saveDialogue(); }));
+    tab->add(make<flx::FlxButton>(loadButton->x + 120, loadButton->y, "Save Dialogue",
+                                  [this] { saveDialogue(); }));
     UI_box->addGroup(tab);
 }
 
@@ -334,8 +336,9 @@ void DialogueEditorState::update(double elapsed) {
         }
     }
 
-    if (flx::FlxUIInputText* focused = EditorTypingGuard::run(
-            blockPressWhileTypingOn, this, true, EditorTypingGuard::Enter::ReleaseFocused, lineInputText.get())) {
+    if (flx::FlxUIInputText* focused =
+            EditorTypingGuard::run(blockPressWhileTypingOn, this, true,
+                                   EditorTypingGuard::Enter::ReleaseFocused, lineInputText.get())) {
         // In the line input Enter writes the two characters \n, which the
         // bitmap font shows as a line break.
         if (focused == lineInputText.get() && FlxG::keys && FlxG::keys->justPressed(FlxKey::ENTER)) {

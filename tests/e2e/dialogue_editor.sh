@@ -64,8 +64,10 @@ click() {  # x y
 retype() {  # x y text: a click into the input, its text replaced
   click "$1" "$2"
   xdotool key --clearmodifiers End || fail "End"
-  for _ in $(seq 1 20); do xdotool key BackSpace; done
-  xdotool type --delay 120 "$3" || fail "could not type $3"
+  # Presses a few frames apart: the input reads each key once a frame.
+  xdotool key --delay 60 $(printf 'BackSpace %.0s' $(seq 1 10)) || fail "BackSpace"
+  sleep 0.2
+  xdotool type --delay 50 "$3" || fail "could not type $3"
   sleep 0.3
   click 700 330  # outside every widget: the input lets go of the keys
 }
@@ -79,12 +81,13 @@ key 7        # the editors menu
 sleep 2
 for _ in 1 2 3; do key Down; done
 key Return   # the dialogue portrait editor
-shot portrait_editor 3
-key Escape
+shot portrait_editor 2
+key Escape   # a new editors menu, on its first entry again
 sleep 2
-key Up
+key Down
+key Down
 key Return   # the dialogue editor
-shot dialogue_editor 3
+shot dialogue_editor 2
 
 # The "Dialogue Line" tab: the text input, "Save Dialogue".
 retype 1130 142 "Hello from the editor"
@@ -129,11 +132,11 @@ shot line_one 6
 key Return   # completes the first line if it still types
 sleep 0.5
 key Return   # the second line
-shot line_two 4
+shot line_two 2
 grep -q "dialogue line 2 shown" "$out/game.log" || fail "the box never showed the second line"
 differ line_one line_two "the box did not move on to the second line"
 key Return
 key Return   # closes the box: the countdown starts
-sleep 3
+sleep 1
 stop
 echo "ok: a dialogue made in the editor shows its two lines in the song"

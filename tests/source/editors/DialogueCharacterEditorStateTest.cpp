@@ -46,7 +46,8 @@ TEST_F(DialogueCharacterEditorStateTest, OpensOnTheDefaultPortraitPlacedForItsSi
     EXPECT_EQ(e->curSelectedAnim, "talk");
     EXPECT_EQ(e->offsetLoopText->text(), "Loop: [0,0]");
     EXPECT_EQ(e->tipText->text(), DialogueCharacterEditorState::TIP_TEXT_MAIN);
-    EXPECT_EQ(DialogueCharacterEditorState::TIP_TEXT_MAIN.substr(DialogueCharacterEditorState::TIP_TEXT_MAIN.size() - 20),
+    EXPECT_EQ(DialogueCharacterEditorState::TIP_TEXT_MAIN.substr(
+                  DialogueCharacterEditorState::TIP_TEXT_MAIN.size() - 20),
               "\t\nSpace - Reset text");
 
     e->record().set("position", Dynamic::array({15}));  // a missing item counts 0
@@ -87,8 +88,9 @@ TEST_F(DialogueCharacterEditorStateTest, OpensOnTheDefaultPortraitPlacedForItsSi
 }
 
 TEST_F(DialogueCharacterEditorStateTest, AfterALoadTheWidgetsShowTheLoadedRecord) {
-    writeFile("mods/images/dialogue/other.json",
-              R"({"image": "skellor", "dialogue_pos": "left", "scale": 2, "position": [300, -40], "extra": true,
+    writeFile(
+        "mods/images/dialogue/other.json",
+        R"({"image": "skellor", "dialogue_pos": "left", "scale": 2, "position": [300, -40], "extra": true,
                   "animations": [{"anim": "talk", "loop_name": "skellor talk talk", "idle_name": "skellor talk idle",
                                   "loop_offsets": [4, 5], "idle_offsets": [6, 7]}]})");
     auto* e = open();
@@ -140,8 +142,9 @@ TEST_F(DialogueCharacterEditorStateTest, OffsetKeysMoveTheSelectedEntryOnTheAnim
         std::vector<int> keys;
         const char* loop;
         const char* idle;
-    } cases[] = {{{A}, "[2,2]", "[-3]"},         {{SHIFT, A}, "[12,2]", "[-3]"}, {{W}, "[12,3]", "[-3]"},
-                 {{DOWN}, "[12,3]", "[-3,-1]"}, {{SHIFT, LEFT}, "[12,3]", "[7,-1]"}, {{D, S}, "[11,2]", "[7,-1]"}};
+    } cases[] = {
+        {{A}, "[2,2]", "[-3]"},        {{SHIFT, A}, "[12,2]", "[-3]"},      {{W}, "[12,3]", "[-3]"},
+        {{DOWN}, "[12,3]", "[-3,-1]"}, {{SHIFT, LEFT}, "[12,3]", "[7,-1]"}, {{D, S}, "[11,2]", "[7,-1]"}};
     for (const Case& c : cases) {
         for (int k : c.keys) flx::FlxG::keys->onKeyDown(k);
         step();
@@ -195,8 +198,9 @@ TEST_F(DialogueCharacterEditorStateTest, AddUpdateAndRemoveEntries) {
     e->animationInputText->setText("shout");
     click("Add/Update");
     ASSERT_EQ(e->record().get("animations").size(), 5);
-    EXPECT_EQ(compact(entry(*e, 4)),
-              R"({"anim":"shout","loop_name":"bf angry talk","loop_offsets":[0,0],"idle_name":"bf angry idle","idle_offsets":[0,0]})");
+    EXPECT_EQ(
+        compact(entry(*e, 4)),
+        R"({"anim":"shout","loop_name":"bf angry talk","loop_offsets":[0,0],"idle_name":"bf angry idle","idle_offsets":[0,0]})");
     EXPECT_EQ(e->animationArray.back(), "shout");
     EXPECT_TRUE(e->character->dialogueAnimations.count("shout"));
 
@@ -208,22 +212,49 @@ TEST_F(DialogueCharacterEditorStateTest, AddUpdateAndRemoveEntries) {
     e->animationInputText->setText("nothing");
     click("Remove");
     EXPECT_EQ(e->record().get("animations").size(), 4);
+
+    // The selected entry is gone: the offset keys find nothing to move.
+    EXPECT_EQ(e->curSelectedAnim, "talk");
+    const std::string before = compact(e->record());
+    press(A);
+    EXPECT_EQ(compact(e->record()), before);
+
+    // A record without expressions leaves the selection and its texts as they were.
+    const std::string loopText = e->offsetLoopText->text();
+    e->record().set("animations", Dynamic::array());
+    e->reloadCharacter();
+    EXPECT_EQ(e->curSelectedAnim, "talk");
+    EXPECT_EQ(e->offsetLoopText->text(), loopText);
+    e->reloadAnimationsDropDown();
+    EXPECT_EQ(e->animationArray, std::vector<std::string>{""});
 }
 
 TEST_F(DialogueCharacterEditorStateTest, TheContentPacksPortraitsSurviveLoadSaveLoad) {
+    // Beside the pack's files, one a modder might write: keys of its own, in
+    // its own order, UTF-8 and an escaped line break, no "position" and no offsets.
+    writeFile("odd.json",
+              "{\"zz\": null, \"dialogue_pos\": \"center\", \"image\": \"odd_face\", "
+              "\"note\": \"Gr\xc3\xbc\xc3\x9f\\\\n\\n\", \"animations\": [{\"loop_name\": \"a\", "
+              "\"anim\": \"talk\", \"mood\": [1, 2], \"idle_name\": \"b\"}]}");
+    std::vector<fs::path> files{root / "odd.json"};
+    for (const auto& f : fs::directory_iterator(pack / "images/dialogue"))
+        if (f.path().extension() == ".json") files.push_back(f.path());
+    ASSERT_GE(files.size(), 3u);
+
     auto* e = open();
     ASSERT_TRUE(e);
-    for (const auto& f : fs::directory_iterator(pack / "images/dialogue")) {
-        if (f.path().extension() != ".json") continue;
-        SCOPED_TRACE(f.path().string());
-        const Dynamic original = flx::Json::parse(readFile(f.path()));
-        loadThrough([&] { e->loadCharacter(); }, f.path());
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.string());
+        const Dynamic original = flx::Json::parse(readFile(f));
+        loadThrough([&] { e->loadCharacter(); }, f);
         ASSERT_EQ(compact(e->record()), compact(original));
         EXPECT_EQ(e->imageInputText->text(), original.get("image").str());
-        const fs::path out = root / "saved" / f.path().filename();
+        const fs::path out = root / "saved" / f.filename();
         fs::create_directories(out.parent_path());
-        EXPECT_EQ(saveThrough([&] { e->saveCharacter(); }, out), f.path().stem().string() + ".json");
-        EXPECT_EQ(compact(flx::Json::parse(readFile(out))), compact(original));
+        EXPECT_EQ(saveThrough([&] { e->saveCharacter(); }, out), f.stem().string() + ".json");
+        const std::string written = readFile(out);
+        EXPECT_EQ(compact(flx::Json::parse(written)), compact(original));
+        EXPECT_NE(written.find("\n\t\"animations\": ["), std::string::npos) << "tab-indented";
     }
     // The proposed name comes from the image input's first "_" piece, never leaving the folder.
     for (const auto& [typed, proposed] : {std::pair{" Big Face_happy ", "bigface.json"},

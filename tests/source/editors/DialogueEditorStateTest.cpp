@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cutscenes/DialogueBoxTrelk.hpp"
 #include "editors/ClipboardAdd.hpp"
+#include "editors/DialogueCharacterEditorState.hpp"
 #include "editors/MasterEditorMenu.hpp"
 #include "input/FlxKey.hpp"
 #include "source/editors/DialogueEditorsFixture.hpp"
@@ -80,7 +82,9 @@ TEST_F(DialogueEditorStateTest, TheWidgetsWriteTheLineAndReachThePreview) {
         double stepper;
         double written;
         double frameRate;
-    } cases[] = {{0.005, 0.005, 24 - (0.005 - 0.05) / 5 * 480}, {0.05, 0.05, 24}, {0.3, 0.3, 12},
+    } cases[] = {{0.005, 0.005, 24 - (0.005 - 0.05) / 5 * 480},
+                 {0.05, 0.05, 24},
+                 {0.3, 0.3, 12},
                  {0, 0, 12}};  // speed 0 starts no talking: the rate stays
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stepper);
@@ -157,8 +161,9 @@ TEST_F(DialogueEditorStateTest, ExpressionsFallBackAndWrapWithWAndS) {
 }
 
 TEST_F(DialogueEditorStateTest, TheContentPacksDialoguesSurviveLoadSaveLoad) {
-    writeFile("extra.json", "{\"version\": 3, \"dialogue\": [{\"text\": \"Gr\xc3\xbc\xc3\x9f dich\\\\nline\\n2\", "
-                            "\"portrait\": \"gf\", \"mood\": [1, 2], \"speed\": 0.1}], \"after\": {}}");
+    writeFile("extra.json",
+              "{\"version\": 3, \"dialogue\": [{\"text\": \"Gr\xc3\xbc\xc3\x9f dich\\\\nline\\n2\", "
+              "\"portrait\": \"gf\", \"mood\": [1, 2], \"speed\": 0.1}], \"after\": {}}");
     std::vector<fs::path> files{root / "extra.json"};
     for (const auto& d : fs::directory_iterator(pack / "data"))
         if (fs::exists(d.path() / "dialogue.json")) files.push_back(d.path() / "dialogue.json");
@@ -251,6 +256,60 @@ TEST_F(DialogueEditorStateTest, TypingEditsOnlyTheInputAndEnterWritesABackslashN
 
     press(ESCAPE);
     EXPECT_TRUE(stepUntil<MasterEditorMenu>());
+}
+
+// A portrait and a dialogue made in the two editors, then opened by the
+// game's dialogue box: the portrait has the size, side and height, and the
+// bubble the form, that both previews showed.
+TEST_F(DialogueEditorStateTest, WhatTheEditorsMakeTheBoxShowsAsPreviewed) {
+    startGame<DialogueCharacterEditorState>();
+    settle();
+    auto* portraits = state<DialogueCharacterEditorState>();
+    ASSERT_TRUE(portraits);
+    portraits->leftCheckbox->setChecked(true);
+    portraits->leftCheckbox->callback();
+    for (auto [stepper, value] :
+         {std::pair{portraits->scaleStepper.get(), 1.5}, std::pair{portraits->yStepper.get(), 30.0}}) {
+        stepper->setValue(value);
+        portraits->getEvent(flx::FlxUINumericStepper::CHANGE_EVENT, stepper, Dynamic(), {});
+    }
+    const double width = portraits->character->width, x = portraits->character->x,
+                 y = portraits->character->y;
+    EXPECT_EQ(x, DialogueBoxTrelk::LEFT_CHAR_X);
+    EXPECT_EQ(y, DialogueBoxTrelk::DEFAULT_CHAR_Y + 30);
+    EXPECT_TRUE(portraits->box->flipX);
+    saveThrough([&] { portraits->saveCharacter(); }, root / "mods/images/dialogue/made.json");
+    ASSERT_TRUE(fs::exists(root / "mods/images/dialogue/made.json"));
+
+    auto* e = open();
+    ASSERT_TRUE(e);
+    type(*e, *e->characterInputText, "made");
+    EXPECT_EQ(e->character->width, width);
+    EXPECT_EQ(e->character->x, x);
+    EXPECT_EQ(e->character->y, y);
+    EXPECT_TRUE(e->box->flipX);
+    type(*e, *e->lineInputText, "One");
+    e->angryCheckbox->setChecked(true);
+    e->angryCheckbox->callback();
+    EXPECT_EQ(e->box->animation.name(), "angry");
+    press(P);
+    type(*e, *e->lineInputText, "Two");
+    fs::create_directories(root / "mods/data/made");
+    saveThrough([&] { e->saveDialogue(); }, root / "mods/data/made/dialogue.json");
+
+    auto box = flx::make<DialogueBoxTrelk>(flx::Json::parse(readFile(root / "mods/data/made/dialogue.json")));
+    e->add(box);
+    step(120);  // the bubble opens, the portrait slides in
+    ASSERT_EQ(box->arrayCharacters.size(), 2u);
+    const DialogueCharacter& shown = *box->arrayCharacters[0];
+    EXPECT_EQ(shown.curCharacter, "made");
+    EXPECT_EQ(shown.width, width);
+    EXPECT_EQ(shown.x, x);
+    EXPECT_EQ(shown.y, y);
+    EXPECT_EQ(shown.alpha, 1);
+    EXPECT_TRUE(box->box->flipX);
+    EXPECT_EQ(box->box->animation.name(), "angry");
+    EXPECT_EQ(box->daText->text, "One");
 }
 
 }  // namespace

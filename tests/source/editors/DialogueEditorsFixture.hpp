@@ -40,8 +40,9 @@ protected:
         };
         for (const auto& e : fs::directory_iterator(pack / "images/dialogue")) {
             const std::string name = e.path().filename().string();
-            copy(e.path(), (e.path().extension() == ".json" ? "assets/images/dialogue/" : "mods/images/dialogue/") +
-                               name);
+            copy(e.path(),
+                 (e.path().extension() == ".json" ? "assets/images/dialogue/" : "mods/images/dialogue/") +
+                     name);
         }
         for (const char* f : {"speech_bubble.png", "speech_bubble.xml", "alphabet.png", "alphabet.xml"})
             copy(pack / "images" / f, std::string("mods/images/") + f);
