@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "assets/AssetPath.hpp"
+#include "assets/Assets.hpp"
 #include "assets/FileSystem.hpp"
 #include "chart/Song.hpp"
 #include "core/Conductor.hpp"
 #include "core/FlxG.hpp"
 #include "core/Json.hpp"
+#include "core/Paths.hpp"
 #include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "editors/ChartingState.hpp"
@@ -80,11 +82,12 @@ void ChartingState::onLoadAutosave() {
 
 void ChartingState::onLoadEvents() {
     const std::string name = songPathName(_song.get("song").asString());
-    if (!flx::AssetPath::isSafe(name)) return;
-    const std::string file = name + "/events.json";
-    if (!flx::FileSystem::exists(flx::AssetPath::join("mods/data", file)) &&
-        !flx::FileSystem::exists(flx::AssetPath::join("assets/data", file)))
+    if (!flx::AssetPath::isSafe(name + "/events.json")) return;
+    const std::string file = "data/" + name + "/events.json";
+    if (!flx::FileSystem::exists("mods/" + file) &&
+        !flx::FileSystem::exists(flx::Assets::parseId(Paths::getPath(file, flx::AssetType::TEXT)).id))
         return;
+    // Read first: a broken file must not cost the chart its events.
     Dynamic events;
     try {
         events = Song::loadFromJson("events", name).get("notes");
@@ -98,10 +101,12 @@ void ChartingState::onLoadEvents() {
         // Events of sections this chart does not have are left out.
         if (sec >= notes.size()) break;
         Dynamic target = notes.at(sec).get("sectionNotes");
+        if (!target.isArray()) continue;
         for (const Dynamic& e : events.at(sec).get("sectionNotes").items())
-            if (e.at(1).asFloat() < 0 && target.isArray()) target.push(e);
+            if (!e.isNull() && e.at(1).isNumber() && e.at(1).asFloat() < 0)
+                target.push(Dynamic::array({e.at(0), e.at(1), e.at(2), e.at(3), e.at(4)}));
     }
-    changeSection(curSection);
+    changeSection(curSection, false);
 }
 
 void ChartingState::onClearNotes() {
@@ -146,14 +151,16 @@ void ChartingState::onCopySection() {
 }
 
 void ChartingState::onPasteSection() {
-    if (notesCopied.isNull()) return;
     Dynamic target = section(curSection).get("sectionNotes");
-    if (!target.isArray()) return;
+    if (notesCopied.isNull() || !target.isArray()) {
+        updateGrid();
+        return;
+    }
     const double shift = Conductor::stepCrochet * section(sectionToCopy).get("lengthInSteps").asFloat() *
                          (curSection - sectionToCopy);
     for (const Dynamic& note : notesCopied.items()) {
         Dynamic copied = Dynamic::array({note.at(0).asFloat() + shift, note.at(1), note.at(2), note.at(3)});
-        if (note.size() > 4) copied.push(note.at(4));
+        if (!note.at(4).isNull()) copied.push(note.at(4));
         target.push(copied);
     }
     updateGrid();

@@ -33,7 +33,8 @@ int ChartingState::recalculateSteps(double extraMs) {
     const double time = music() ? music()->time() : 0;
     for (const BpmChangeEvent& change : Conductor::bpmChangeMap)
         if (time > change.songTime) lastChange = change;
-    curStep = lastChange.stepTime + int(std::floor((time - lastChange.songTime + extraMs) / Conductor::stepCrochet));
+    curStep = lastChange.stepTime +
+              int(std::floor((time - lastChange.songTime + extraMs) / Conductor::stepCrochet));
     curBeat = int(std::floor(curStep / 4.0));
     return curStep;
 }
@@ -188,7 +189,7 @@ void ChartingState::onInstrumentalComplete() {
         vocals->pause();
         vocals->setTime(0);
     }
-    changeSection();
+    changeSection(0, false);
     curSection = 0;
     updateGrid();
     updateSectionUI();

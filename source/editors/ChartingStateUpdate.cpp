@@ -2,6 +2,7 @@
 // the camera, section turns, the cell cursor and clicks, the shortcuts (off
 // while typing or while a list is open; clicks still work), the position
 // text, hit sounds and the metronome.
+#include <algorithm>
 #include <cmath>
 
 #include "chart/StageData.hpp"
@@ -32,15 +33,27 @@ bool hit(int key) {
     return flx::FlxG::keys && flx::FlxG::keys->justPressed(key);
 }
 
-// The colour with its brightness (HSB) set to b.
-flx::FlxColor withBrightness(flx::FlxColor c, double b) {
-    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, bl = c & 0xFF;
-    const int top = std::max({r, g, bl});
-    auto scale = [&](int v) {
-        const double out = top == 0 ? b * 255 : v * (b * 255 / top);
-        return flx::FlxColor(std::clamp(int(std::lround(out)), 0, 255));
-    };
-    return (c & 0xFF000000u) | (scale(r) << 16) | (scale(g) << 8) | scale(bl);
+// The colour with its hue and saturation kept and its HSL lightness set to
+// l; the saturation is read as (largest - smallest) / largest channel, as the
+// pulse of the selected note has always done.
+flx::FlxColor withLightness(flx::FlxColor c, double l) {
+    const double r = ((c >> 16) & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = (c & 0xFF) / 255.0;
+    const double top = std::max({r, g, b}), bottom = std::min({r, g, b});
+    const double saturation = top > 0 ? (top - bottom) / top : 0;
+    double hue = std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b) * 180 / M_PI;
+    if (hue < 0) hue += 360;
+    const double chroma = (1 - std::abs(2 * l - 1)) * saturation;
+    const double match = l - chroma / 2;
+    const double hueD = std::fmod(hue, 360) / 60;
+    const double mid = chroma * (1 - std::abs(std::fmod(hueD, 2) - 1)) + match;
+    const double high = chroma + match;
+    // Which of (high, mid, match) each channel takes, by sixth of the hue circle.
+    static const int pick[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+    const double values[3] = {high, mid, match};
+    const int* order = pick[std::clamp(int(hueD), 0, 5)];
+    const double rgb[3] = {values[order[0]], values[order[1]], values[order[2]]};
+    auto channel = [](double v) { return flx::FlxColor(std::clamp(int(std::lround(v * 255)), 0, 255)); };
+    return (c & 0xFF000000u) | (channel(rgb[0]) << 16) | (channel(rgb[1]) << 8) | channel(rgb[2]);
 }
 
 std::string seconds(double ms) {
@@ -239,7 +252,7 @@ void ChartingState::noteHitSoundPass(std::array<bool, 4>& playedSound, double el
             if (curSelectedNote.at(0).asFloat() == note->strumTime &&
                 curSelectedNote.at(1).asFloat() == noteDataToCheck) {
                 colorSine += elapsed * 180;
-                note->color = withBrightness(note->color, 0.7 + 0.3 * std::sin(colorSine * M_PI / 180));
+                note->color = withLightness(note->color, 0.7 + std::sin(M_PI * colorSine / 180) * 0.3);
                 note->alpha = 0.999;
             }
         }

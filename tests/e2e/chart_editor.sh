@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Song play's key 7 opens the chart editor on the song being played; notes and
-# an event are clicked onto the grid, the chart is saved through the real save
-# dialog, and Enter tests the edited chart in song play. The saved file is a
-# chart that holds the placed entries.
+# an event are clicked onto the grid, the BPM and the stage are changed in the
+# Song tab, the chart is saved through the real save dialog, and Enter tests
+# the edited chart in song play. The saved file is a chart that holds the
+# placed entries, the new BPM and the new stage.
 #   chart_editor.sh <game> <close_window helper> <output dir>
 # Exit 77 (skipped) when zenity, python3 or the X tools are missing.
 set -u
@@ -75,6 +76,12 @@ done
 
 key Tab       # Charting -> Song
 shot song_tab 1
+# The tab's widgets sit 662 px right and 52 px down of the tab group's origin.
+click 701 120   # the BPM stepper's "+": one more BPM
+click 870 205   # the stage list opens under its header
+shot stage_list 0.5
+differ song_tab stage_list "the stage list did not open"
+click 850 245   # its second entry (the pack lists its stages first, each with its file)
 click 810 63 1  # the Song tab's "Save"
 dialog=
 for _ in $(seq 1 100); do
@@ -95,11 +102,21 @@ for _ in $(seq 1 50); do
 done
 [ -s "$saved" ] || fail "the editor wrote no $saved"
 
-# The saved text is a chart: {"song": {...}} with the four entries in section 0.
-python3 - "$saved" <<'EOF' || fail "the saved chart does not hold the placed entries: $(head -c 600 "$saved")"
+# The saved text is a chart: {"song": {...}} with the four entries in section 0
+# (placed at the BPM before the stepper's step), the new BPM and the new stage.
+stage2=$(sed -n 2p assets/data/stageList.txt)
+python3 - "$saved" "$stage2" <<'EOF' || fail "the saved chart does not hold the edits: $(head -c 600 "$saved")"
 import json, sys
 song = json.load(open(sys.argv[1]))["song"]
-step = 15000.0 / song["bpm"] if not song["notes"][0].get("changeBPM") else 15000.0 / song["notes"][0]["bpm"]
+if song["stage"] != sys.argv[2]:
+    print("stage", song["stage"], "not", sys.argv[2])
+    sys.exit(1)
+# The section the editor appended on opening carries the BPM of then.
+bpm = song["notes"][-1]["bpm"]
+if song["bpm"] != bpm + 1:
+    print("the BPM is", song["bpm"], "not", bpm + 1)
+    sys.exit(1)
+step = 15000.0 / bpm if not song["notes"][0].get("changeBPM") else 15000.0 / song["notes"][0]["bpm"]
 entries = song["notes"][0]["sectionNotes"]
 def has(t, lane):
     return any(abs(e[0] - t) < 0.01 and e[1] == lane for e in entries)
@@ -118,4 +135,4 @@ differ editor_notes song_again "Enter did not lead back to song play"
 kill -0 "$pid" 2>/dev/null || fail "the game ended while testing the chart"
 
 stop
-echo "ok: key 7, four entries placed, the chart saved and loaded back, Enter tests it"
+echo "ok: key 7, four entries placed, BPM and stage changed, the chart saved and loaded back, Enter tests it"

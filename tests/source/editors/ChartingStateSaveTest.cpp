@@ -152,18 +152,26 @@ TEST_F(ChartingStateSaveTest, LoadAutosaveWithoutOneSaysSo) {
     EXPECT_NE(s->lastNotice.find("autosave"), std::string::npos);
 }
 
-TEST_F(ChartingStateSaveTest, LoadEventsReplacesTheEventsAndSkipsSectionsPastTheEnd) {
+TEST_F(ChartingStateSaveTest, LoadEventsReplacesTheEventsWithFiveElementCopiesAndSkipsSectionsPastTheEnd) {
     ChartingState* s = openSmall();
     ASSERT_TRUE(s);
     writeFile("assets/data/test-song/events.json", R"({"song": {"notes": [
-        {"sectionNotes": [[100, -1, "Dodge", "1", ""], [120, 2, 0]]},
+        {"sectionNotes": [[100, -1, "Dodge", "1", "", "extra"], [120, 2, 0]]},
         {"sectionNotes": []}, {"sectionNotes": []},
         {"sectionNotes": [[9000, -1, "Dodge", "0", ""]]},
         {"sectionNotes": [[9999, -1, "Dodge", "0", ""]]}]}})");
+    flx::FlxG::sound->music->setTime(1234);
     s->onLoadEvents();
+    EXPECT_NEAR(flx::FlxG::sound->music->time(), 1234, 0.05) << "the music stays where it was";
     const Dynamic s0 = s->_song.get("notes").at(0).get("sectionNotes");
     EXPECT_EQ(flx::Json::stringify(s0), R"([[0,1,0],[100,-1,"Dodge","1",""]])");
     EXPECT_EQ(s->_song.get("notes").size(), 3) << "no section is made for the events past the end";
+
+    // A broken events file is said and costs the chart none of its events.
+    writeFile("assets/data/test-song/events.json", "{ broken");
+    s->onLoadEvents();
+    EXPECT_EQ(flx::Json::stringify(s0), R"([[0,1,0],[100,-1,"Dodge","1",""]])");
+    EXPECT_NE(s->lastNotice.find("Could not load the events"), std::string::npos) << s->lastNotice;
 }
 
 }  // namespace

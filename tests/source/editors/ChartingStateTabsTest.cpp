@@ -86,6 +86,82 @@ TEST_F(ChartingStateTabsTest, UserNoteTypesAndEventsFromTheModFolders) {
     EXPECT_EQ(s->eventStuff[18], (std::vector<std::string>{"Readme", "yes"}));
 }
 
+TEST_F(ChartingStateTabsTest, SongTabActions) {
+    writeFile("assets/data/characterList.txt", "dad\nbf\n");
+    ChartingState* s = open();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->characterList, (std::vector<std::string>{"dad", "bf"}));
+
+    // "Has voice track": the flag follows the box and every change is traced.
+    testing::internal::CaptureStdout();
+    s->onVoiceTrackToggle(false);
+    s->onVoiceTrackToggle(true);
+    const std::string traced = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(s->_song.get("needsVoices").asBool());
+    int checkedLines = 0;
+    for (auto at = traced.find("CHECKED!"); at != std::string::npos; at = traced.find("CHECKED!", at + 1))
+        ++checkedLines;
+    EXPECT_EQ(checkedLines, 2) << traced;
+
+    // The drop-downs take the list entry at the chosen position.
+    struct Pick {
+        std::function<void(const std::string&)> choose;
+        const char* id;
+        const char* field;
+        const char* expected;
+    };
+    const Pick picks[] = {
+        {[&](const std::string& id) { s->onPlayer1Select(id); }, "0", "player1", "dad"},
+        {[&](const std::string& id) { s->onPlayer2Select(id); }, "1", "player2", "bf"},
+        {[&](const std::string& id) { s->onPlayer3Select(id); }, "junk", "player3",
+         "dad"},  // not a number: 0
+        {[&](const std::string& id) { s->onPlayer3Select(id); }, "9", "player3",
+         "dad"},  // past the end: kept
+        {[&](const std::string& id) { s->onStageSelect(id); }, "0", "stage", "stage"},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE(std::string(p.field) + " " + p.id);
+        p.choose(p.id);
+        EXPECT_EQ(s->_song.get(p.field).asString(), p.expected);
+    }
+    EXPECT_EQ(s->leftIcon->getCharacter(), "dad") << "the heads follow player1";
+    EXPECT_EQ(s->rightIcon->getCharacter(), "bf");
+
+    // "Change Notes" takes the note texture only.
+    s->noteSkinInputText->setText("myNotes");
+    s->noteSplashesInputText->setText("mySplash");
+    s->onChangeNotes();
+    EXPECT_EQ(s->_song.get("arrowSkin").str(), "myNotes");
+    EXPECT_EQ(s->_song.get("splashSkin").str(), "");
+
+    // "Clear notes" keeps the events and the selection.
+    Dynamic notes = shownNotes(*s);
+    for (const char* e : {"[0,0,0]", "[10,5,0]", R"([20,-1,"Dodge","",""])", "[30,3,0]"})
+        notes.push(flx::Json::parse(e));
+    s->curSelectedNote = notes.at(0);
+    s->onClearNotes();
+    EXPECT_EQ(flx::Json::stringify(notes), R"([[20,-1,"Dodge","",""]])");
+    EXPECT_FALSE(s->curSelectedNote.isNull());
+
+    // "Reload Audio" names the tracks after the title input.
+    s->UI_songTitle->setText("My Song");
+    s->onReloadAudio();
+    EXPECT_EQ(s->currentSongName, "my-song");
+}
+
+TEST_F(ChartingStateTabsTest, LoadAutosaveRestartsOnTheChartAsItWasAfterTheLastPlacement) {
+    ChartingState* s = open();
+    ASSERT_TRUE(s);
+    clickCell(4, 1);                                     // lane 3, one step in: autosaved
+    shownNotes(*s).push(flx::Json::parse("[500,0,0]"));  // not placed with the mouse: not saved
+    s->onLoadAutosave();
+    ASSERT_TRUE(PlayState::SONG.isRecord());
+    EXPECT_FALSE(PlayState::SONG.sameRef(s->_song));
+    EXPECT_EQ(flx::Json::stringify(PlayState::SONG.get("notes").at(0).get("sectionNotes")), "[[100,3,0]]");
+    step();
+    EXPECT_TRUE(leaving()) << "the editor restarts on it";
+}
+
 TEST_F(ChartingStateTabsTest, SectionActions) {
     ChartingState* s = open();
     ASSERT_TRUE(s);
@@ -106,7 +182,11 @@ TEST_F(ChartingStateTabsTest, SectionActions) {
     };
     const Case cases[] = {
         {"paste before any copy",
-         [&] { ChartingState::curSection = 3; s->onPasteSection(); }, 3, "[]"},
+         [&] {
+             ChartingState::curSection = 3;
+             s->onPasteSection();
+         },
+         3, "[]"},
         {"copy 1, paste into 3: two sections of section 1's length",
          [&] {
              ChartingState::curSection = 1;
@@ -115,10 +195,18 @@ TEST_F(ChartingStateTabsTest, SectionActions) {
              s->onPasteSection();
          },
          3, R"([[8100,1,0,null],[8200,-1,"Dodge","1","x"],[8300,6,100,"Hurt Note"]])"},
-        {"clear", [&] { ChartingState::curSection = 1; s->onClearSection(); }, 1, "[]"},
+        {"clear",
+         [&] {
+             ChartingState::curSection = 1;
+             s->onClearSection();
+         },
+         1, "[]"},
         {"swap: notes change sides, events stay",
-         [&] { ChartingState::curSection = 1; s->onSwapSection(); }, 1,
-         R"([[1700,5,0],[1800,-1,"Dodge","1","x"],[1900,2,100,"Hurt Note"]])"},
+         [&] {
+             ChartingState::curSection = 1;
+             s->onSwapSection();
+         },
+         1, R"([[1700,5,0],[1800,-1,"Dodge","1","x"],[1900,2,100,"Hurt Note"]])"},
         {"copy last with 0 copies the section onto itself once",
          [&] {
              ChartingState::curSection = 1;
@@ -218,7 +306,8 @@ TEST_F(ChartingStateTabsTest, UiEventsRouteByLabelNameAndIdentity) {
     Dynamic e = Dynamic::array({50.0, 1, 0});
     notesOf(*s, 0).push(e);
     s->curSelectedNote = e;
-    for (auto [typed, time] : {std::pair{"", 0.0}, {"1", 1.0}, {"125", 125.0}, {"125x", 125.0}, {" 7.5", 7.5}}) {
+    for (auto [typed, time] :
+         {std::pair{"", 0.0}, {"1", 1.0}, {"125", 125.0}, {"125x", 125.0}, {" 7.5", 7.5}}) {
         s->strumTimeInputText->setText(typed);
         event(*s, "change_input_text", s->strumTimeInputText.get());
         EXPECT_EQ(e.at(0).asFloat(), time) << typed;
@@ -304,6 +393,64 @@ TEST_F(ChartingStateTabsTest, HitSoundsFireOncePerLaneAsTheMusicPassesNotes) {
     flx::FlxG::sound->music->play();
     step(6);
     EXPECT_EQ(plays(gf2), 1) << "with gf as the player, her own sounds";
+}
+
+TEST_F(ChartingStateTabsTest, TwoLanesPassedInOneFrameGiveTwoSoundsAndEventsNone) {
+    const auto tick = sound("ChartingTick");
+    ChartingState* s = open();
+    ASSERT_TRUE(s);
+    Dynamic notes = shownNotes(*s);
+    notes.push(flx::Json::parse("[52,0,0]"));
+    notes.push(flx::Json::parse("[53,3,0]"));
+    notes.push(flx::Json::parse(R"([54,-1,"Dodge","",""])"));
+    s->updateGrid();
+    s->playSoundBf->setChecked(true);
+    s->playSoundDad->setChecked(true);
+    flx::FlxG::sound->music->setTime(0);
+    flx::FlxG::sound->music->play();
+    s->lastConductorPos = 0;
+    step(6);
+    EXPECT_EQ(plays(tick), 2);
+    for (const auto& n : s->curRenderedNotes->members) EXPECT_EQ(n->alpha, 0.4) << "passed notes fade";
+}
+
+TEST_F(ChartingStateTabsTest, TheSelectedNotePulsesInLightnessKeepingItsHue) {
+    ChartingState* s = open();
+    ASSERT_TRUE(s);
+    Dynamic notes = shownNotes(*s);
+    notes.push(flx::Json::parse("[800,2,0]"));
+    s->updateGrid();
+    s->curSelectedNote = notes.at(0);
+    ASSERT_EQ(s->curRenderedNotes->length(), 1);
+    Note& note = *s->curRenderedNotes->members[0];
+    note.color = 0xFFFF0000;
+    s->colorSine = 0;
+    step();
+    // 3 degrees into the pulse: lightness 0.7 + sin(3 deg) * 0.3, red kept red.
+    EXPECT_DOUBLE_EQ(s->colorSine, 3);
+    EXPECT_EQ(note.color, 0xFFFF6E6Eu);
+    EXPECT_EQ(note.alpha, 0.999);
+}
+
+TEST_F(ChartingStateTabsTest, TheEndOfTheInstrumentalRewindsToSectionZeroPaused) {
+    ChartingState* s = open();
+    ASSERT_TRUE(s);
+    press(D);
+    press(D);
+    ASSERT_EQ(ChartingState::curSection, 2);
+    flx::FlxSound* music = flx::FlxG::sound->music.get();
+    music->setTime(music->length() - 20);
+    music->play();
+    s->vocals->play();
+    step(5);
+    music = flx::FlxG::sound->music.get();
+    EXPECT_EQ(ChartingState::curSection, 0);
+    EXPECT_FALSE(music->playing());
+    EXPECT_EQ(music->time(), 0);
+    EXPECT_FALSE(s->vocals->playing());
+    EXPECT_EQ(s->vocals->time(), 0);
+    step();
+    ASSERT_TRUE(flx::FlxG::sound->music->onComplete) << "set again on the new instrumental";
 }
 
 TEST_F(ChartingStateTabsTest, TheMetronomeTicksOnItsOwnBeatLines) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/Conductor.hpp"
+#include "core/Json.hpp"
 #include "source/editors/ChartingStateFixture.hpp"
 
 namespace {
@@ -176,6 +177,48 @@ TEST_F(ChartingStateOpenTest, TimeAndPositionRoundTripAtEveryZoom) {
     s->zoomMult = 0;
     s->updateZoom();
     EXPECT_EQ(s->zoomTxt->text(), "Zoom: 0.5x");
+}
+
+TEST_F(ChartingStateOpenTest, TheRedrawPlacesTheShownAndTheNextSection) {
+    ChartingState* s = open();
+    ASSERT_TRUE(s);
+    Conductor::changeBPM(150);  // 100 ms a step
+    Dynamic notes = s->_song.get("notes");
+    notes.at(0).get("sectionNotes").push(flx::Json::parse(R"([1234.5,-1,"Hey!","",""])"));
+    notes.at(0).get("sectionNotes").push(flx::Json::parse("[-500,1,0]"));  // before the section
+    notes.at(0).get("sectionNotes").push(flx::Json::parse("[300,2,1]"));   // a very short sustain
+    notes.at(1).set("mustHitSection", false);
+    notes.at(1).get("sectionNotes").push(flx::Json::parse("[1700,0,0]"));
+    notes.at(1).get("sectionNotes").push(flx::Json::parse("[1700,4,0]"));
+    notes.at(1).get("sectionNotes").push(flx::Json::parse(R"([1700,-1,"Dodge","",""])"));
+    s->updateGrid();
+
+    ASSERT_EQ(s->curRenderedNotes->length(), 3);
+    const Note& event = *s->curRenderedNotes->members[0];
+    EXPECT_EQ(event.x, 0);
+    EXPECT_EQ(event.y, 493) << "1234.5 ms: 12.345 steps of 40 px, floored";
+    ASSERT_GE(s->curRenderedNoteType->length(), 1);
+    EXPECT_EQ(s->curRenderedNoteType->members[0]->text(), "Event: Hey! (1234 ms)\nValue 1: \nValue 2: ");
+    EXPECT_EQ(s->curRenderedNotes->members[1]->y, -150) << "no higher than -150";
+    ASSERT_EQ(s->curRenderedSustains->length(), 1);
+    EXPECT_EQ(s->curRenderedSustains->members[0]->height, 40) << "at least 20 + 20 x zoom";
+    EXPECT_EQ(s->curRenderedSustains->members[0]->x, 3 * 40 + 16);
+
+    // The next section, on the other side: its lanes cross over, its event stays.
+    ASSERT_EQ(s->nextRenderedNotes->length(), 3);
+    const double xs[] = {200, 40, 0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Note& n = *s->nextRenderedNotes->members[std::size_t(i)];
+        EXPECT_EQ(n.x, xs[i]);
+        EXPECT_EQ(n.y, 640 + 40) << "one step into the lower half";
+        EXPECT_EQ(n.alpha, 0.6);
+    }
+
+    // The last section has nothing below it.
+    ChartingState::curSection = notes.size() - 1;
+    s->updateGrid();
+    EXPECT_EQ(s->nextRenderedNotes->length(), 0);
 }
 
 TEST_F(ChartingStateOpenTest, ASectionOfLengthZeroKeepsTheStrumLineAndNotesOnTheGrid) {
