@@ -695,13 +695,12 @@ void CharacterEditorState::onGhostChosen(const std::string& id) {
     ghostChar->visible = false;
     char_->alpha = 1;
     if (k < 1) return;
-    Dynamic record = ghostChar->animationsArray.at(k - 1);
+    const Dynamic record = ghostChar->animationsArray.at(k - 1);
     if (!record.isRecord()) {
-        // Added since the ghost was loaded: its animation is there (reloadGhost
-        // gave it every record), its record only in the character's list.
-        FLX_TRACE("Animation Ghost: item " << k << " is not in the ghost's own list");
-        record = char_->animationsArray.at(k - 1);
-        if (!record.isRecord()) return;
+        // Added since the ghost was loaded: the ghost has no record of it to
+        // show, so it stays hidden ("Reload Char" gives it the new list).
+        FLX_TRACE("Animation Ghost: item " << k << " has no record in the ghost's own list");
+        return;
     }
     ghostChar->visible = true;
     ghostChar->playAnim(record.get("anim").str(), true);
@@ -719,7 +718,8 @@ void CharacterEditorState::onAddUpdateAnimation() {
     for (int i = 0; i < char_->animationsArray.size();) {
         const Dynamic anim = char_->animationsArray.at(i);
         if (anim.isRecord() && anim.get("anim").str() == name) {
-            lastOffsets = anim.get("offsets");
+            // A record read without a list of offsets keeps [0, 0].
+            if (anim.get("offsets").isArray()) lastOffsets = anim.get("offsets");
             if (char_->animation.exists(name)) char_->animation.remove(name);
             char_->animationsArray.removeAt(i);
         } else {

@@ -30,7 +30,9 @@ mkdir -p "$PWD/mods/characters"
 trap 'rm -f "$saved"; rmdir "$PWD/mods/characters" 2>/dev/null' EXIT
 
 click() {
-  xdotool mousemove --sync "$1" "$2" click 1 || fail "could not click at $1,$2"
+  # No --sync: it waits for a motion that never comes when the pointer is
+  # already there.
+  xdotool mousemove "$1" "$2" click 1 || fail "could not click at $1,$2"
   sleep "${3:-0.2}"
 }
 # Pixels of one exact colour in a screenshot.
@@ -59,15 +61,24 @@ shot editor 4
 differ song editor "key 8 did not open the character editor"
 
 # The current animation (the first, "idle"): 2 x 10 left with Shift, 1 up.
-key shift+Left
-key shift+Left
+# Shift is held across frames: a chord of one burst can reach the game
+# split between two frames, the second without Shift.
+xdotool keydown shift || fail "could not hold Shift"
+sleep 0.3
+xdotool key Left || fail "could not press Left"
+sleep 0.3
+xdotool key Left || fail "could not press Left"
+sleep 0.3
+xdotool keyup shift || fail "could not let Shift go"
+sleep 0.3
 key Up
 shot editor_offset 1
 differ editor editor_offset "the arrow keys did not move the offset"
 
-# Health bar R/G/B: R from 200 by 20 up to its maximum 255, G down to 0.
-for _ in 1 2 3; do click 950 361; done
-for _ in $(seq 1 10); do click 1026 361; done
+# Health bar R/G/B: R from 200 by 20 up to its maximum 255, G down to 0
+# (a click more than needed each: the steppers stop at their ends).
+for _ in 1 2 3 4; do click 950 361; done
+for _ in $(seq 1 11); do click 1026 361; done
 shot editor_colour 1
 differ editor_offset editor_colour "the steppers did not tint the health bar"
 

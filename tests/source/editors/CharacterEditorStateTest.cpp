@@ -11,6 +11,7 @@
 #include "editors/MasterEditorMenu.hpp"
 #include "input/FlxKey.hpp"
 #include "source/menus/MenuStatesFixture.hpp"
+#include "source/play/PlayStateTestFixture.hpp"
 #include "ui/FileDialogFake.hpp"
 
 namespace {
@@ -140,6 +141,13 @@ TEST_F(CharacterEditorStateTest, OpensOnTheCharacterInItsSongPlace) {
     EXPECT_DOUBLE_EQ(e->cameraFollowPointer->x + half, mid.x + 150 + 10);
     EXPECT_DOUBLE_EQ(e->cameraFollowPointer->y + e->cameraFollowPointer->height / 2, mid.y - 100 + 20);
 
+    // Chosen in the list, a "bf" id is loaded as a player.
+    e->charDropDown->onClickItem(1);
+    EXPECT_EQ(e->daAnim, "bf");
+    EXPECT_TRUE(e->check_player->checked());
+    EXPECT_TRUE(e->char_->isPlayer);
+    EXPECT_EQ(e->charDropDown->selectedLabel(), "bf");
+
     auto* player = open("bf");
     EXPECT_TRUE(player->char_->isPlayer);
     EXPECT_TRUE(player->check_player->checked());
@@ -188,6 +196,93 @@ TEST_F(CharacterEditorStateTest, WAndSWalkTheAnimationsAndWrap) {
     EXPECT_DOUBLE_EQ(e->char_->offset.x, -5);
     pressWith(SHIFT, UP);
     EXPECT_EQ(offsets(*e, "singLEFT"), (std::vector<double>{-5, 13}));
+}
+
+TEST_F(CharacterEditorStateTest, ZoomStopsAtItsEndsAndIJKLMoveTheCamera) {
+    auto* e = open("skellor");
+    flx::FlxCamera* cam = flx::FlxG::cameras->main();
+    cam->zoom = 0.5;
+    flx::FlxG::keys->onKeyDown(E);
+    step(90);
+    flx::FlxG::keys->onKeyUp(E);
+    step();
+    EXPECT_EQ(cam->zoom, 1) << "exactly 1, and it stays";
+    EXPECT_EQ(e->camMenu->zoom, 1);
+    cam->zoom = 0.15;
+    flx::FlxG::keys->onKeyDown(Q);
+    step(60);
+    flx::FlxG::keys->onKeyUp(Q);
+    step();
+    EXPECT_EQ(cam->zoom, 0.1);
+    EXPECT_EQ(e->camMenu->zoom, 0.1);
+
+    const double x = e->camFollow->x, y = e->camFollow->y;
+    flx::FlxG::keys->onKeyDown(L);
+    flx::FlxG::keys->onKeyDown(I);
+    step(6);
+    flx::FlxG::keys->onKeyDown(SHIFT);
+    step(6);
+    for (int k : {L, I, SHIFT}) flx::FlxG::keys->onKeyUp(k);
+    step();
+    // 500 px a second, four times that with Shift: 0.1 s of each.
+    EXPECT_NEAR(e->camFollow->x - x, 50 + 200, 1e-6);
+    EXPECT_NEAR(y - e->camFollow->y, 50 + 200, 1e-6);
+}
+
+TEST_F(CharacterEditorStateTest, CharacterStepperPlacesAndSizesTheCharacter) {
+    auto* e = open("skellor");
+    const double w = e->char_->width;
+    struct Case {
+        const char* name;
+        flx::FlxUINumericStepper* stepper;
+        double value;
+    } cases[] = {{"position x", e->positionXStepper.get(), -40},
+                 {"position y", e->positionYStepper.get(), 70},
+                 {"camera x", e->positionCameraXStepper.get(), 30},
+                 {"camera y", e->positionCameraYStepper.get(), -60},
+                 {"sing duration", e->singDurationStepper.get(), 2.5},
+                 {"scale", e->scaleStepper.get(), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.stepper->setValue(c.value);
+        e->getEvent(flx::FlxUINumericStepper::CHANGE_EVENT, c.stepper, Dynamic(), {});
+    }
+    EXPECT_EQ(e->char_->positionArray, (std::vector<double>{-40, 70, 3})) << "the third element kept";
+    EXPECT_DOUBLE_EQ(e->char_->x, -40 + 300 + 100);
+    EXPECT_DOUBLE_EQ(e->char_->y, 70);
+    EXPECT_EQ(e->char_->cameraPosition, (std::vector<double>{30, -60}));
+    EXPECT_DOUBLE_EQ(e->char_->singDuration, 2.5);
+    EXPECT_DOUBLE_EQ(e->char_->jsonScale, 2);
+    EXPECT_DOUBLE_EQ(e->char_->width, 2 * w);
+    // The pointer follows the last of them, on the opponent's rule.
+    const flx::FlxPoint mid = e->char_->getMidpoint();
+    EXPECT_DOUBLE_EQ(e->cameraFollowPointer->x + e->cameraFollowPointer->width / 2, mid.x + 150 + 30);
+    EXPECT_DOUBLE_EQ(e->cameraFollowPointer->y + e->cameraFollowPointer->height / 2, mid.y - 100 - 60);
+
+    // "Reload Char" drops it all; a file in both folders is listed once.
+    writeFile("mods/characters/bf.json", characterJson("chars/bf", R"("flip_x": false)"));
+    e->onReloadChar();
+    EXPECT_EQ(e->char_->positionArray, (std::vector<double>{12.5, 40, 3}));
+    EXPECT_DOUBLE_EQ(e->char_->x, 12.5 + 300 + 100);
+    EXPECT_DOUBLE_EQ(e->positionXStepper->value(), 13) << "whole numbers only";
+    EXPECT_EQ(std::count(e->characterList.begin(), e->characterList.end(), "bf"), 1);
+}
+
+TEST_F(CharacterEditorStateTest, AddUpdateOfARecordWithoutOffsetsGivesItSome) {
+    writeFile("mods/characters/plain.json",
+              R"({"image": "chars/bf", "animations": [{"anim": "idle", "name": "idle", "fps": 24}]})");
+    auto* e = open("plain");
+    press(LEFT);
+    EXPECT_EQ(offsets(*e, "idle"), (std::vector<double>{1, 0})) << "the arrow keys give it a list";
+    e->char_->animationsArray.at(0).set("offsets", Dynamic());
+    e->animationInputText->setText("idle");
+    e->animationNameInputText->setText("idle");
+    e->onAddUpdateAnimation();
+    EXPECT_EQ(offsets(*e, "idle"), (std::vector<double>{0, 0}));
+    e->saveCharacter();
+    ASSERT_EQ(dialogs->open.size(), 1u);
+    const Dynamic saved = flx::Json::parse(dialogs->open.back()->text);
+    EXPECT_EQ(flx::Json::stringify(saved.get("animations").at(0).get("offsets")), "[0,0]");
 }
 
 TEST_F(CharacterEditorStateTest, AddUpdateThenRemove) {
@@ -255,9 +350,11 @@ TEST_F(CharacterEditorStateTest, TheGhostFollowsTheChosenAnimation) {
     e->animationInputText->setText("hey");
     e->animationNameInputText->setText("hey");
     e->onAddUpdateAnimation();
+    e->ghostDropDown->onClickItem(3);
     e->ghostDropDown->onClickItem(4);
     EXPECT_TRUE(traced("Animation Ghost: item 4"));
-    EXPECT_EQ(e->ghostChar->animation.name(), "hey");
+    EXPECT_FALSE(e->ghostChar->visible) << "nothing of its own to show";
+    EXPECT_DOUBLE_EQ(e->char_->alpha, 1);
 
     // Choosing in the animation list fills the tab and plays nothing.
     e->animationDropDown->onClickItem(2);
@@ -433,6 +530,39 @@ TEST_F(CharacterEditorStateTest, EveryPackCharacterSurvivesALoadAndASave) {
         ++checked;
     }
     EXPECT_GT(checked, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Song play's key 8 opens the editor on the opponent, and Escape comes back
+// to a new song play.
+class CharacterEditorFromSongPlayTest : public playtest::PlayStateTest {};
+
+TEST_F(CharacterEditorFromSongPlayTest, KeyEightOpensTheOpponentAndEscapeReturns) {
+    start(playtest::chart({playtest::section(false, {})}));
+    auto until = [this](auto found) {
+        for (int i = 0; i < 600 && !found(); ++i) step();
+        return found();
+    };
+    auto editor = [] { return dynamic_cast<CharacterEditorState*>(flx::FlxG::state()); };
+    flx::FlxG::keys->onKeyDown(flx::FlxKey::EIGHT);
+    step();
+    flx::FlxG::keys->onKeyUp(flx::FlxKey::EIGHT);
+    ASSERT_TRUE(until([&] { return editor() != nullptr; }));
+    EXPECT_EQ(editor()->daAnim, "dad");
+    EXPECT_TRUE(editor()->goToPlayState);
+    EXPECT_FALSE(editor()->char_->isPlayer);
+
+    for (int i = 0; i < 70; ++i) step();  // past the fade-in
+    flx::FlxG::keys->onKeyDown(flx::FlxKey::ESCAPE);
+    step();
+    flx::FlxG::keys->onKeyUp(flx::FlxKey::ESCAPE);
+    EXPECT_TRUE(until([&] {
+        auto* p = dynamic_cast<PlayState*>(flx::FlxG::state());
+        return p && p != ps;
+    })) << "a new song play";
 }
 
 }  // namespace
