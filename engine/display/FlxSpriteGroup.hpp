@@ -56,9 +56,10 @@ public:
         sync();
         if (!m || group->contains(m)) return m;
         preAdd(*m);
+        const int before = group->length();
         group->add(m);
         if (group->contains(m))
-            takeInBounds(*m);
+            takeInBounds(*m, before);
         else
             undoAdd(*m);  // refused (full group)
         return m;
@@ -68,9 +69,10 @@ public:
         sync();
         if (!m || group->contains(m)) return m;
         preAdd(*m);
+        const int before = group->length();
         group->insert(position, m);
         if (group->contains(m))
-            takeInBounds(*m);
+            takeInBounds(*m, before);
         else
             undoAdd(*m);
         return m;
@@ -237,11 +239,18 @@ protected:
         for (auto& m : group->members)
             if (m) bounds_.take(*m);
         bounds_.apply(*this);
+        measuredLength_ = group->length();
     }
-    // The bounds of the last measure, widened by one new member.
-    void takeInBounds(const T& m) {
+    // The bounds of the last measure, widened by one new member; measured again
+    // when `group` was changed directly since (its length tells).
+    void takeInBounds(const T& m, int lengthBefore) {
+        if (lengthBefore != measuredLength_) {
+            updateBounds();
+            return;
+        }
         bounds_.take(m);
         bounds_.apply(*this);
+        measuredLength_ = group->length();
     }
 
 private:
@@ -270,6 +279,7 @@ private:
         }
     };
     Bounds bounds_;
+    int measuredLength_ = 0;  // group->length() when bounds_ was last brought up to date
     double appliedX_ = 0, appliedY_ = 0;
     double appliedAlpha_ = 1;
     bool appliedVisible_ = true;

@@ -127,6 +127,12 @@ void FlxVideo::finish(bool failed) {
 }
 
 void FlxVideo::onVLCComplete() {
+    // libvlc "plays" a text file, or one cut before its first picture, to its
+    // end without an error: an end without any video output is a failure.
+    if (bitmap_ && !bitmap_->inWindow && !bitmap_->videoOpened()) {
+        onVLCError();
+        return;
+    }
     finish(false);
 }
 

@@ -36,15 +36,29 @@ printf '{"songs": [["Tutorial", "gf", [146, 113, 253]]], "weekName": "Cut", "sto
   >"$mods/weeks/$first.json"
 cat >"$mods/data/tutorial/script.lua" <<'EOF'
 local held = 0
+-- While the dialogue is up, a line every half second of game time: the lines
+-- stop while a frame lays out the huge line and come back once it is done.
+local ticking, ticks, since = false, 0, 0
+function onUpdate(elapsed)
+  if not ticking then return end
+  since = since + elapsed
+  if since >= 0.5 then
+    since = 0
+    ticks = ticks + 1
+    debugPrint('dialogue frame ' .. ticks)
+  end
+end
 function onStartCountdown()
   held = held + 1
   if held == 1 then
     startVideo('not-a-video')
     return Function_Stop
   elseif held == 2 then
+    ticking = true
     startDialogue('dialogue')
     return Function_Stop
   end
+  ticking = false
   debugPrint('countdown after the cut-scenes')
   return Function_Continue
 end
@@ -93,9 +107,18 @@ alive "in free play" 3
 key Return  # the tutorial at Normal: the video, then the dialogue
 waitFor "Could not play the video mods/videos/not-a-video.mp4" 20 "while the broken video played"
 shot dialogue 6  # the fade-in after the video, then the box typing its first letters
+grep -qF "dialogue frame" "$out/game.log" || fail "no frames while the dialogue was up"
 key Return  # the whole line at once
-# Laying out 100,000 letters takes a while in a debug build, never for ever.
-shot whole 30
+# Laying out 100,000 letters takes a while in a debug build, never for ever:
+# the next frame's line tells it is done.
+before=$(grep -c "dialogue frame" "$out/game.log")
+for _ in $(seq 1 120); do
+  [ "$(grep -c "dialogue frame" "$out/game.log")" -gt "$before" ] && break
+  kill -0 "$pid" 2>/dev/null || { pid=; fail "the game died laying out the huge line"; }
+  sleep 0.5
+done
+[ "$(grep -c "dialogue frame" "$out/game.log")" -gt "$before" ] || fail "the huge line was never laid out"
+shot whole 1
 key Return  # closes the box: the countdown
 waitFor "countdown after the cut-scenes" 60 "while the box closed"
 shot song 6

@@ -61,6 +61,12 @@ void VlcBitmap::play(const std::optional<std::string>& source) {
             libvlc->startInBitmap(*source);
         else if (libvlc->player)
             libvlc->api().play(libvlc->player);
+        // No instance (libvlc or its plugins missing) or no media: libvlc
+        // raises nothing, so the start ends with an error here, not never.
+        if (source && !libvlc->player) {
+            FLX_TRACE("libvlc could not open " << *source);
+            playFailed();
+        }
     }
     call(onPlay);
 }

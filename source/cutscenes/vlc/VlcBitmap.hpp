@@ -100,6 +100,9 @@ public:
     void statusOnPositionChanged() {}
     void onDisplay() {}
 
+    // libvlc opened a video output for the current start (bitmap mode only).
+    bool videoOpened() const { return libvlc && libvlc->videoOpened.load(); }
+
     // Frames copied so far (tests and the frame gate).
     int framesCopied() const { return framesCopied_; }
 

@@ -121,6 +121,7 @@ void VlcNativePlayer::startInBitmap(const std::string& location) {
         hasPicture_ = false;
         writing_ = ready_ = nullptr;
     }
+    videoOpened.store(false);
     api_.setFormatCallbacks(player, &VlcNativePlayer::onVideoFormat, &VlcNativePlayer::onVideoCleanup);
     api_.setCallbacks(player, &VlcNativePlayer::onLockFrame, &VlcNativePlayer::onUnlockFrame,
                       &VlcNativePlayer::onDisplayFrame, this);
@@ -206,6 +207,7 @@ unsigned VlcNativePlayer::onVideoFormat(void** opaque, char* chroma, unsigned* w
     self->framePitch_ = static_cast<unsigned>(w * 4);
     self->hasPicture_ = false;
     self->writing_ = self->ready_ = nullptr;
+    self->videoOpened.store(true);
     return 1;
 }
 

@@ -60,6 +60,10 @@ public:
     std::atomic<std::int32_t> timeValue{0};
     std::atomic<std::int32_t> errorFlag{0};
     std::atomic<std::int32_t> seekableFlag{0};
+    // Set once libvlc opened a video output this record accepted, for the
+    // current start: a file that reaches its end without one held no picture
+    // to show (not a video, cut before its first frame, too large a picture).
+    std::atomic<bool> videoOpened{false};
 
     libvlc_instance_t* instance = nullptr;
     libvlc_media_t* media = nullptr;

@@ -92,6 +92,12 @@ TEST(SpriteGroup, BoundsGrowWithEachMemberButNotWithARefusedOne) {
     g.remove(left);
     EXPECT_EQ(g.width, 40);
     EXPECT_EQ(g.height, 10);
+
+    // A member put straight into the container still counts at the next add.
+    FlxSpriteGroup h;
+    h.group->add(box(100, 0, 10));
+    h.add(box(0, 0, 10));
+    EXPECT_EQ(h.width, 110);
 }
 
 TEST(SpriteGroup, RecycleRevivesADeadMemberBeforeMakingOne) {

@@ -372,9 +372,10 @@ TEST_F(DialogueBoxTrelkTest, ParseDialogueReadsTheFileOrNamesIt) {
 namespace {
 
 // Each character is a sprite: a line of one huge word opens, types and, skipped,
-// shows whole (the ctest timeout catches a hang).
+// shows whole. Its letters once cost time growing with the square of their count
+// (bench/dialogue.cpp follows the growth); 5,000 keep this test quick.
 TEST_F(DialogueBoxTrelkTest, AHugeLineOpensAndShowsWhole) {
-    const std::string word(100000, 'a');
+    const std::string word(5000, 'a');
     auto box = open(dialogue({line("left", R"(,"text":")" + word + "\"")}));
     ASSERT_TRUE(box->daText);
     EXPECT_EQ(box->textToType, word);
@@ -383,8 +384,8 @@ TEST_F(DialogueBoxTrelkTest, AHugeLineOpensAndShowsWhole) {
     press();  // completes the line at once
     ASSERT_TRUE(box->daText);
     EXPECT_TRUE(box->daText->finishedText);
-    EXPECT_EQ(box->daText->length(), 100000);
-    EXPECT_GT(box->daText->width, 100000.0);  // one row: no blank to break at
+    EXPECT_EQ(box->daText->length(), 5000);
+    EXPECT_GT(box->daText->width, 5000.0);  // one row: no blank to break at
     steps(2);
     EXPECT_EQ(finished, 0);
 

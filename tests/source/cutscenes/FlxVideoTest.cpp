@@ -85,17 +85,23 @@ TEST_F(FlxVideoFake, StartsOnTheStageSizedToIt) {
 }
 
 TEST_F(FlxVideoFake, EndSkipAndErrorEachFinishOnce) {
-    enum class How { End, Skip, Error, MissingFile, Address };
-    for (How how : {How::End, How::Skip, How::Error, How::MissingFile, How::Address}) {
+    // EmptyEnd: libvlc reaches the end without ever opening a video output (a
+    // text file named .mp4 does): a failure, not a finished video.
+    // NoLibvlc: the instance cannot be made (no plugins): libvlc never answers.
+    enum class How { End, Skip, Error, MissingFile, Address, EmptyEnd, NoLibvlc };
+    for (How how :
+         {How::End, How::Skip, How::Error, How::MissingFile, How::Address, How::EmptyEnd, How::NoLibvlc}) {
         vlc.fake.clearCalls();
+        vlc.fake.failInstance = how == How::NoLibvlc;
         int finishes = 0;
         const std::string name = how == How::MissingFile ? (file.parent_path() / "gone.mp4").string()
                                  : how == How::Address   ? std::string("http://example.com/v.mp4")
                                                          : file.string();
         auto v = make(name, &finishes);
         VlcBitmap* b = v->bitmap();
+        if (how == How::End || how == How::Skip) ASSERT_EQ(vlc.fake.negotiate(64, 36), 1u);
         vlc.fake.fire(libvlc_MediaPlayerPlaying);
-        if (how == How::End) vlc.fake.fire(libvlc_MediaPlayerEndReached);
+        if (how == How::End || how == How::EmptyEnd) vlc.fake.fire(libvlc_MediaPlayerEndReached);
         if (how == How::Error) vlc.fake.fire(libvlc_MediaPlayerEncounteredError);
         testing::internal::CaptureStdout();
         frame();
@@ -108,11 +114,13 @@ TEST_F(FlxVideoFake, EndSkipAndErrorEachFinishOnce) {
         EXPECT_TRUE(b->isDisposed) << int(how);
         EXPECT_FALSE(VideoStage::current().contains(b)) << int(how);
         EXPECT_EQ(VideoStage::current().enterFrameListenerCount(), 0) << int(how);
-        EXPECT_EQ(vlc.fake.count("releaseInstance"), 1) << int(how);
-        const bool failed = how == How::Error || how == How::MissingFile || how == How::Address;
+        EXPECT_EQ(vlc.fake.count("releaseInstance"), how == How::NoLibvlc ? 0 : 1) << int(how);
+        const bool failed = how == How::Error || how == How::MissingFile || how == How::Address ||
+                            how == How::EmptyEnd || how == How::NoLibvlc;
         EXPECT_EQ(out.find("An error has occured while trying to load the video.") != std::string::npos,
                   failed)
             << out;
+        EXPECT_EQ(out.find("Could not play the video " + name) != std::string::npos, failed) << out;
         if (how == How::Address) {
             EXPECT_EQ(vlc.fake.count("mediaNewLocation"), 0);
         }
@@ -220,9 +228,10 @@ protected:
         fs::create_directories(dir());
         const fs::path whole = dir() / "whole.mp4";
         if (!fs::exists(whole)) {
-            const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i 'color=c=blue:s=64x36:d=1:r=25' "
-                                    "-c:v libx264 -pix_fmt yuv420p '" +
-                                    whole.string() + "' > /dev/null 2>&1";
+            const std::string cmd =
+                "ffmpeg -loglevel error -y -f lavfi -i 'color=c=blue:s=64x36:d=1:r=25' "
+                "-c:v libx264 -pix_fmt yuv420p '" +
+                whole.string() + "' > /dev/null 2>&1";
             ASSERT_EQ(std::system(cmd.c_str()), 0);
         }
         std::ifstream in(whole, std::ios::binary);
@@ -248,6 +257,15 @@ protected:
 };
 
 TEST_F(FlxVideoBrokenFiles, EachEndsTheCutSceneOnceWithATraceNamingTheFile) {
+    // A picture wider than the frame buffers take: no video output is opened.
+    const fs::path wide = dir() / "wide.mp4";
+    if (!fs::exists(wide)) {
+        const std::string cmd =
+            "ffmpeg -loglevel error -y -f lavfi -i 'color=c=blue:s=8208x16:d=0.2:r=25' "
+            "-c:v libx264 -pix_fmt yuv420p '" +
+            wide.string() + "' > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
     struct Case {
         const char* what;
         std::string name;
@@ -258,6 +276,7 @@ TEST_F(FlxVideoBrokenFiles, EachEndsTheCutSceneOnceWithATraceNamingTheFile) {
         {"not a video", write("text.mp4", "{\"song\": \"this is a chart, not a video\"}\n").string()},
         {"cut after its header", write("header.mp4", wholeBytes.substr(0, 64)).string()},
         {"cut in half", write("half.mp4", wholeBytes.substr(0, wholeBytes.size() / 2)).string()},
+        {"too wide a picture", wide.string()},
         {"an address", "http://127.0.0.1:9/cutscene.mp4"},
         {"another scheme", "screen://"},
     };
@@ -278,6 +297,20 @@ TEST_F(FlxVideoBrokenFiles, EachEndsTheCutSceneOnceWithATraceNamingTheFile) {
         EXPECT_TRUE(v->bitmap()->isDisposed) << c.what;
         EXPECT_FALSE(VideoStage::current().contains(v->bitmap())) << c.what;
     }
+
+    // The file the broken ones were cut from plays to its end as a video, without the message.
+    int finishes = 0;
+    testing::internal::CaptureStdout();
+    auto v = flx::make<FlxVideo>((dir() / "whole.mp4").string());
+    v->finishCallback = [&finishes] { ++finishes; };
+    while (!v->finished()) {
+        VideoStage::current().enterFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(out.find("Could not play the video"), std::string::npos) << out;
+    EXPECT_GT(v->bitmap()->framesCopied(), 0);
 }
 
 }  // namespace

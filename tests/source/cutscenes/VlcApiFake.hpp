@@ -25,6 +25,8 @@ public:
     // play() of a file:// location whose file is missing raises the error event,
     // as libvlc does.
     bool errorOnMissingFile = true;
+    // newInstance fails, as without libvlc's plugins.
+    bool failInstance = false;
 
     std::vector<std::string> calls() const {
         std::lock_guard<std::mutex> lock(m_);
@@ -112,7 +114,7 @@ public:
         std::string c = "newInstance";
         for (int i = 0; i < argc; ++i) c += std::string(" ") + argv[i];
         record(c);
-        return handle<libvlc_instance_t>();
+        return failInstance ? nullptr : handle<libvlc_instance_t>();
     }
     void releaseInstance(libvlc_instance_t*) override { record("releaseInstance"); }
     libvlc_media_t* mediaNewLocation(libvlc_instance_t*, const char* location) override {

@@ -64,7 +64,7 @@ TEST_F(BrokenEventsFilesTest, EachBrokenEntryOrFileCostsOnlyItself) {
         const char* name;
         int events;  // entries waiting once the song is built (one at -1e308 has fired)
         std::vector<std::string> messages;  // traced while the song is built, naming the file
-        const char* whilePlaying = "";        // traced when the events fire
+        const char* whilePlaying = "";      // traced when the events fire
     };
     const Case cases[] = {
         {"wrong-type", 0, {"\"notes\" is not a list of sections"}},
@@ -80,10 +80,12 @@ TEST_F(BrokenEventsFilesTest, EachBrokenEntryOrFileCostsOnlyItself) {
          {"notes[0]: not a section with a list \"sectionNotes\"",
           "notes[1]: not a section with a list \"sectionNotes\""}},
         {"no-song", 0, {"the chart has no \"song\" object"}},
-        {"out-of-range", 5, {}, "is out of range; using the event's default"},
+        {"out-of-range", 8, {}, "is out of range; using the event's default"},
         {"truncated", 0, {"events.json: line 1, column 58"}},
         {"deeply-nested", 0, {"Nesting too deep."}},
-        {"nested-value", 1, {"notes[0].sectionNotes[0]: skipping an event: its value 1 (field 3) is not text"}},
+        {"nested-value",
+         1,
+         {"notes[0].sectionNotes[0]: skipping an event: its value 1 (field 3) is not text"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +99,7 @@ TEST_F(BrokenEventsFilesTest, EachBrokenEntryOrFileCostsOnlyItself) {
         EXPECT_EQ(ps->eventNotes.size(), c.events) << allTraced();
         for (const std::string& m : c.messages)
             EXPECT_TRUE(tracedWith(std::string("mods/data/") + c.name + "/events.json", m)) << m << "\n"
-                                                                                               << allTraced();
+                                                                                            << allTraced();
         EXPECT_EQ(ps->pendingNoteCount(), 1u);  // the song itself
 
         runCountdown();

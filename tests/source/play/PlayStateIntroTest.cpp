@@ -109,8 +109,9 @@ TEST_F(PlayStateIntroTest, PixelIntroWithoutABoxFadesItsBlackThenCountsDown) {
 
 namespace {
 
-TEST_F(PlayStateIntroTest, DialogueWhoseBoxCannotBeBuiltStillStartsTheSong) {
-    // A folder with no portraits at all: the box cannot be made.
+TEST_F(PlayStateIntroTest, DialogueWithoutAnyPortraitOrBubbleStillLeadsToTheSong) {
+    // A folder with no portraits and no bubble pictures at all: the box opens
+    // with portraits that show nothing, and its end starts the countdown.
     const auto empty = std::filesystem::path(QUORVEL_BINARY_DIR) / "playstate-intro-empty";
     std::filesystem::create_directories(empty);
     const std::string oldCwd = flx::FileSystem::workingDirectory();
@@ -126,8 +127,13 @@ TEST_F(PlayStateIntroTest, DialogueWhoseBoxCannotBeBuiltStillStartsTheSong) {
     EXPECT_NO_THROW(ps->startDialogue(file));
     flx::FileSystem::setWorkingDirectory(oldCwd);
     flx::Assets::reset();
+    ASSERT_EQ(ps->members.size(), before + 1);
+    auto* box = dynamic_cast<DialogueBoxTrelk*>(ps->members.back().get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(countdownRequests(), 0);
+    ASSERT_TRUE(box->finishThing);
+    box->finishThing();
     EXPECT_EQ(countdownRequests(), 1);
-    EXPECT_EQ(ps->members.size(), before);
 }
 
 }  // namespace
