@@ -1072,3 +1072,8 @@ FLX_CLASS(CharacterEditorState, MusicBeatState) {
     staticMethod("ClipboardAdd", &ClipboardAdd, {Dynamic("")});
     constructor<std::string, bool>({Dynamic("ghastel"), Dynamic(true)});
 }
+
+void CharacterEditorState::destroy() {
+    _file = nullptr;
+    MusicBeatState::destroy();
+}

@@ -321,3 +321,8 @@ FLX_CLASS(ChartingState, MusicBeatState) {
     method("sectionStartTime", &ChartingState::sectionStartTime, {Dynamic(0)});
     constructor<>();
 }
+
+void ChartingState::destroy() {
+    _file = nullptr;
+    MusicBeatState::destroy();
+}

@@ -702,3 +702,8 @@ FLX_CLASS(DialogueCharacterEditorState, MusicBeatState) {
     method("saveCharacter", &DialogueCharacterEditorState::saveCharacter);
     constructor<>();
 }
+
+void DialogueCharacterEditorState::destroy() {
+    _file = nullptr;
+    MusicBeatState::destroy();
+}

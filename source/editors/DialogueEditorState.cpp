@@ -511,3 +511,8 @@ FLX_CLASS(DialogueEditorState, MusicBeatState) {
     method("saveDialogue", &DialogueEditorState::saveDialogue);
     constructor<>();
 }
+
+void DialogueEditorState::destroy() {
+    _file = nullptr;
+    MusicBeatState::destroy();
+}

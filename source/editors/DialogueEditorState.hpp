@@ -50,6 +50,8 @@ public:
     DialogueEditorState();
 
     void update(double elapsed) override;
+    // Lets go of an open dialog: its listeners hold the editor, which holds it.
+    void destroy() override;
     void create() override;
     void getEvent(const std::string& id, flx::FlxBasic* sender, const flx::Dynamic& data,
                   const std::vector<flx::Dynamic>& params) override;

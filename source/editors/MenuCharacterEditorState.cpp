@@ -409,3 +409,8 @@ FLX_CLASS(MenuCharacterEditorState, MusicBeatState) {
     method("updateOffset", &MenuCharacterEditorState::updateOffset);
     constructor<>();
 }
+
+void MenuCharacterEditorState::destroy() {
+    _file = nullptr;
+    MusicBeatState::destroy();
+}

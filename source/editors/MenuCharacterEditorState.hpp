@@ -42,6 +42,8 @@ public:
 
     void create() override;
     void update(double elapsed) override;
+    // Lets go of an open dialog: its listeners hold the editor, which holds it.
+    void destroy() override;
     void getEvent(const std::string& name, flx::FlxBasic* sender, const flx::Dynamic& data,
                   const std::vector<flx::Dynamic>& params) override;
 

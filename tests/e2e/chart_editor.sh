@@ -26,7 +26,7 @@ saved="$out/saved-chart.json"
 rm -f "$saved"
 
 click() {
-  xdotool mousemove --sync "$1" "$2" click 1 || fail "could not click at $1,$2"
+  xdotool mousemove "$1" "$2" click 1 || fail "could not click at $1,$2"
   sleep "${3:-0.3}"
 }
 # The centre of a grid cell of the shown section on the screen: the camera
@@ -35,7 +35,7 @@ click() {
 # rests there first: a click places at the cell cursor, which follows the
 # mouse from frame to frame.
 cell() {
-  xdotool mousemove --sync $((280 + $1 * 40 + 20)) $((360 + $2 * 40 + 20)) || fail "could not move the mouse"
+  xdotool mousemove $((280 + $1 * 40 + 20)) $((360 + $2 * 40 + 20)) || fail "could not move the mouse"
   sleep 0.3
   xdotool click 1 || fail "could not click"
   sleep 0.3

@@ -58,7 +58,7 @@ game="$run/$(basename "$game")"
 start
 
 click() {  # x y
-  xdotool mousemove --sync "$1" "$2" click 1 || fail "could not click at $1,$2"
+  xdotool mousemove "$1" "$2" click 1 || fail "could not click at $1,$2"
   sleep 0.4
 }
 retype() {  # x y text: a click into the input, its text replaced

@@ -491,8 +491,8 @@ TEST_F(CharacterEditorStateTest, ReachedByNameWithItsArguments) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->daAnim, "skellor");
     EXPECT_TRUE(e->goToPlayState);
-    auto* plain =
-        dynamic_cast<CharacterEditorState*>(MusicBeatState::makeState("CharacterEditorState").get());
+    const auto plainMade = MusicBeatState::makeState("CharacterEditorState");
+    auto* plain = dynamic_cast<CharacterEditorState*>(plainMade.get());
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->daAnim, "ghastel");
 }

@@ -50,7 +50,7 @@ TEST(PlayStateConstruction, FieldNamesInDeclarationOrder) {
     EXPECT_EQ(info->fields.front().name, "camMovement");
     EXPECT_EQ(info->fields[25].name, "unspawnNotes");
     EXPECT_EQ(info->fields[163].name, "curLightEvent");
-    EXPECT_EQ(info->methods.size(), 59u);
+    EXPECT_EQ(info->methods.size(), 61u);
     EXPECT_EQ(info->statics.size(), 21u);
     EXPECT_EQ(info->statics.front().name, "STRUM_X");
     EXPECT_EQ(info->statics.back().name, "daPixelZoom");
