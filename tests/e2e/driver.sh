@@ -61,6 +61,21 @@ differ() {
   diff=$(compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 >/dev/null)
   [ "${diff%%.*}" -gt 1000 ] 2>/dev/null || fail "$3 ($diff pixels differ between $1 and $2)"
 }
+# Screenshots every half second, up to $3 seconds, until the screen has
+# drawn something new against screenshot $2: more than 1000 pixels differ and
+# it is a drawn screen, not the near-black one of a state still loading.
+await_shot() {
+  local tries=$(( ${3:-10} * 2 )) diff colours
+  for ((t = 0; t < tries; t++)); do
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || { pid=; fail "the game died before the $1 screenshot"; }
+    import -window root "$out/$1.png" || fail "no $1 screenshot"
+    diff=$(compare -metric AE "$out/$2.png" "$out/$1.png" null: 2>&1 >/dev/null)
+    colours=$(identify -format "%k" "$out/$1.png")
+    [ "${diff%%.*}" -gt 1000 ] 2>/dev/null && [ "${colours:-0}" -ge 100 ] && return 0
+  done
+  fail "the $1 screen did not come after $2 within ${3:-10} s ($diff pixels differ, $colours colours)"
+}
 past_prologue() {
   sleep 3
   if [ -f "assets/videos/Week 1 Prologue GAME.mp4" ]; then

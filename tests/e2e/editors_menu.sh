@@ -31,14 +31,13 @@ editors=(week menu_character dialogue dialogue_portrait character)
 for ((i = 0; i < 5; i++)); do
   for ((d = 0; d < i; d++)); do key Down; done
   key Return
-  shot "${editors[$i]}" 3
-  differ editors "${editors[$i]}" "item $i did not open its editor"
+  await_shot "${editors[$i]}" editors 20
+  sleep 1  # an editor takes keys once its first frames have run
   key Escape
-  shot "back_$i" 3
-  differ "${editors[$i]}" "back_$i" "Escape did not leave editor $i"
+  await_shot "back_$i" "${editors[$i]}" 20
+  sleep 1
 done
 key Escape
-shot main_again 3
-differ editors main_again "back did not leave the editors menu"
+await_shot main_again editors 20
 stop
 echo "ok: key 7 opens the editors menu; each item opens its editor and Escape comes back"

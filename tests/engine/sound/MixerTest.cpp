@@ -242,6 +242,13 @@ TEST(MixerStress, ATrackAndItsNegationStaySilentWhileVoicesChange) {
         }
     });
     for (int round = 0; round < 400; ++round) {
+        // Released voices come back only once the audio side has let go of
+        // them; a starved audio thread (a loaded or instrumented build) must
+        // not make a round start only one of the pair.
+        while (m->busyVoices() > Mixer::MAX_VOICES - 3) {
+            std::this_thread::yield();
+            m->pollEvents(nullptr);
+        }
         Mixer::VoiceId x = m->start(a, round % 7 * 100, 1, 0, true);
         Mixer::VoiceId y = m->start(b, round % 7 * 100, 1, 0, true);
         m->commit();
