@@ -364,4 +364,20 @@ private:
 
 using FlxGroup = FlxTypedGroup<FlxBasic>;
 
+// The members a typed group answers to by name, the same as FlxGroup's: the
+// body of an FLX_CLASS_AS table of FlxTypedGroup<T> on FlxBasic, so that a
+// group of notes or receptors is as much a group by name as the plain one.
+#define FLX_TYPED_GROUP_MEMBERS(T)                                                                           \
+    field("length", [](const ::flx::FlxTypedGroup<T>& g) { return g.length(); });                            \
+    field("maxSize", &::flx::FlxTypedGroup<T>::maxSize);                                                     \
+    method("add", [](::flx::FlxTypedGroup<T>& g, ::flx::Ref<T> m) { return g.add(m); });                     \
+    method("insert",                                                                                         \
+           [](::flx::FlxTypedGroup<T>& g, int position, ::flx::Ref<T> m) { return g.insert(position, m); }); \
+    method("remove",                                                                                         \
+           [](::flx::FlxTypedGroup<T>& g, ::flx::Ref<T> m, bool splice) { return g.remove(m, splice); },     \
+           {::flx::Dynamic(false)});                                                                         \
+    method("clear", &::flx::FlxTypedGroup<T>::clear);                                                        \
+    method("countLiving", &::flx::FlxTypedGroup<T>::countLiving);                                            \
+    method("countDead", &::flx::FlxTypedGroup<T>::countDead)
+
 }  // namespace flx
