@@ -83,24 +83,7 @@ shot editor_colour 1
 differ editor_offset editor_colour "the steppers did not tint the health bar"
 
 click 1169 365 1  # Save Character
-dialog=
-for _ in $(seq 1 100); do
-  dialog=$(xdotool search --name "^Save File$" 2>/dev/null | head -1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "no save dialog appeared"
-sleep 1
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key --window "$dialog" --clearmodifiers ctrl+a || fail "could not select the name"
-xdotool type --window "$dialog" --delay 20 "$saved" || fail "could not type the path"
-sleep 0.5
-xdotool key --window "$dialog" --clearmodifiers Return || fail "could not press Enter"
-for _ in $(seq 1 50); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "the editor wrote no $saved"
+save_as "$saved"
 cp "$saved" "$out/saved.json"
 tr -d ' \t\n' <"$saved" | grep -q '"anim":"idle"' || fail "the saved file lost its animations"
 tr -d ' \t\n' <"$saved" | grep -q '"offsets":\[20,1\],"anim":"idle"\|"anim":"idle","name":"[^"]*","fps":[0-9]*,"loop":[a-z]*,"indices":\[\],"offsets":\[20,1\]' ||

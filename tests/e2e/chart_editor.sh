@@ -83,24 +83,7 @@ shot stage_list 0.5
 differ song_tab stage_list "the stage list did not open"
 click 850 245   # its second entry (the pack lists its stages first, each with its file)
 click 810 63 1  # the Song tab's "Save"
-dialog=
-for _ in $(seq 1 100); do
-  dialog=$(xdotool search --name "^Save File$" 2>/dev/null | head -1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "no save dialog appeared"
-sleep 1
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key --window "$dialog" --clearmodifiers ctrl+a || fail "could not select the name"
-xdotool type --window "$dialog" --delay 20 "$saved" || fail "could not type the path"
-sleep 0.5
-xdotool key --window "$dialog" --clearmodifiers Return || fail "could not press Enter"
-for _ in $(seq 1 50); do
-  [ -s "$saved" ] && break
-  sleep 0.1
-done
-[ -s "$saved" ] || fail "the editor wrote no $saved"
+save_as "$saved"
 
 # The saved text is a chart: {"song": {...}} with the four entries in section 0
 # (placed at the BPM before the stepper's step), the new BPM and the new stage.

@@ -97,24 +97,7 @@ shot dialogue_edited 1
 differ dialogue_editor dialogue_edited "the typed lines do not show in the editor"
 click 1199 175  # Save Dialogue
 
-wid_save=
-for _ in $(seq 1 100); do
-  wid_save=$(xdotool search --name "^Save File$" 2>/dev/null | head -1)
-  [ -n "$wid_save" ] && break
-  sleep 0.1
-done
-[ -n "$wid_save" ] || fail "no save dialog appeared"
-sleep 1
-xdotool windowfocus --sync "$wid_save" 2>/dev/null || true
-xdotool key --window "$wid_save" --clearmodifiers ctrl+a || fail "could not select the name"
-xdotool type --window "$wid_save" --delay 20 "$target" || fail "could not type the path"
-sleep 0.5
-xdotool key --window "$wid_save" --clearmodifiers Return || fail "could not press Enter"
-for _ in $(seq 1 50); do
-  [ -f "$target" ] && break
-  sleep 0.1
-done
-[ -f "$target" ] || fail "the dialogue was not saved at $target"
+save_as "$target"
 grep -q '"text": "Hello from the editor"' "$target" || fail "the first line is not in the file: $(cat "$target")"
 grep -q '"text": "And a second line"' "$target" || fail "the second line is not in the file: $(cat "$target")"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true

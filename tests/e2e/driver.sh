@@ -76,6 +76,28 @@ await_shot() {
   done
   fail "the $1 screen did not come after $2 within ${3:-10} s ($diff pixels differ, $colours colours)"
 }
+# Answers the game's save dialog: the path typed over the proposed name and
+# confirmed; fails unless a file with something in it is then at the path.
+save_as() {
+  local dialog=
+  for _ in $(seq 1 100); do
+    dialog=$(xdotool search --name "^Save File$" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "no save dialog appeared"
+  sleep 1  # the dialog fills its name field
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool key --window "$dialog" --clearmodifiers ctrl+a || fail "could not select the proposed name"
+  xdotool type --window "$dialog" --delay 20 "$1" || fail "could not type the path"
+  sleep 0.5
+  xdotool key --window "$dialog" --clearmodifiers Return || fail "could not confirm the dialog"
+  for _ in $(seq 1 50); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "nothing was saved at $1"
+}
 past_prologue() {
   sleep 3
   if [ -f "assets/videos/Week 1 Prologue GAME.mp4" ]; then

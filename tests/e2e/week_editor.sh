@@ -74,24 +74,7 @@ click 640 695                       # Story Mode
 sleep 2.5
 click 760 660                       # Save Week
 
-dialog=
-for _ in $(seq 1 100); do
-  dialog=$(xdotool search --name "^Save File$" 2>/dev/null | head -1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "Save Week opened no save dialog"
-sleep 1
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-xdotool key --window "$dialog" --clearmodifiers ctrl+a || fail "could not select the proposed name"
-xdotool type --window "$dialog" --delay 20 "$week" || fail "could not type the path"
-sleep 0.5
-xdotool key --window "$dialog" --clearmodifiers Return || fail "could not confirm the dialog"
-for _ in $(seq 1 50); do
-  [ -f "$week" ] && break
-  sleep 0.1
-done
-[ -f "$week" ] || fail "no week file at $week"
+save_as "$week"
 # The template as the editor left it: tab-indented, keys in the template's
 # order, the one typed song with the new row's icon and colour.
 expected=$(printf '%s\n' \
