@@ -205,7 +205,7 @@ void BM_PlayStateFrame(benchmark::State& state) {
         if (n->mustPress) n->x += 640;
         ps->notes->add(n);
     }
-    int drawCalls = 0;
+    int drawCalls = 0, frameTextures = 0, framePrograms = 0;
     for (auto _ : state) {
         Conductor::songPosition = now;
         if (renderer) renderer->beginFrame(1280, 720, {0, 0, 1280, 720}, 1280, 720);
@@ -214,6 +214,8 @@ void BM_PlayStateFrame(benchmark::State& state) {
         if (kind == OPENGL) {
             state.PauseTiming();
             drawCalls = renderer->drawCalls();
+            frameTextures = renderer->frameTextures();
+            framePrograms = renderer->framePrograms();
             glContext().window->swap();
             state.ResumeTiming();
         }
@@ -224,7 +226,12 @@ void BM_PlayStateFrame(benchmark::State& state) {
         state.counters["quads"] = counting.quads + counting.fills;
         state.counters["textures"] = static_cast<double>(counting.textures.size());
     }
-    if (kind == OPENGL) state.counters["draw_calls"] = drawCalls;
+    if (kind == OPENGL) {
+        // Goal: calls <= the distinct textures (pages) plus shader programs.
+        state.counters["draw_calls"] = drawCalls;
+        state.counters["pages"] = frameTextures;
+        state.counters["programs"] = framePrograms;
+    }
     // The frame's time as a share of a 60 Hz frame: seconds per frame * 6000.
     state.counters["frame_pct"] =
         benchmark::Counter(1.0 / 6000.0,
@@ -259,6 +266,11 @@ void BM_GenerateSong(benchmark::State& state) {
         state.PauseTiming();
         ps->destroy();
         ps = nullptr;
+        // glibc sorts the freed blocks on the next large request: here, not
+        // inside the next timed round.
+        void* large = std::malloc(64 * 1024);
+        benchmark::DoNotOptimize(large);
+        std::free(large);
         state.ResumeTiming();
     }
     state.counters["notes_made"] = static_cast<double>(made);

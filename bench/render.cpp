@@ -1,5 +1,10 @@
 // One frame of sprites from one atlas: the CPU cost of building and submitting
-// the batch, and how many draw calls it took. Headless (SDL's offscreen driver).
+// the batch, and how many draw calls it took; and a HUD-like frame of small
+// pictures, each its own image (ratings, digits, icons, bars), drawn
+// interleaved with one big picture and fills, with the shared texture pages on
+// and off: its draw calls against the distinct textures (pages) plus shader
+// programs they used (goal: calls <= pages + programs). Headless (SDL's
+// offscreen driver).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -89,6 +94,62 @@ void BM_SpriteFrame(benchmark::State& state) {
 void BM_SpriteBatchOnly(benchmark::State& state) {
     spriteFrame(state, true);
 }
+
+// Argument: shared pages (1) or a texture per picture (0).
+void BM_InterleavedSmallPictures(benchmark::State& state) {
+    Context& c = context();
+    if (!c.renderer) {
+        state.SkipWithError("no GL 3.3 context");
+        return;
+    }
+    const bool pages = state.range(0) != 0;
+    c.renderer->setTexturePages(pages);
+    // Twenty small pictures of the sizes a song's HUD shows, and a stage-sized one.
+    struct Picture {
+        int w, h;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<Picture> pictures;
+    const int sizes[][2] = {{368, 145}, {396, 145}, {260, 145}, {283, 145}, {433, 145},
+                            {300, 150}, {300, 150}, {400, 19},  {601, 19}};
+    for (int i = 0; i < 20; ++i) {
+        const int w = i < 9 ? sizes[i][0] : 92, h = i < 9 ? sizes[i][1] : 139;  // then the digits
+        Picture p{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+        for (std::size_t k = 0; k < p.rgba.size(); ++k)
+            p.rgba[k] = static_cast<std::uint8_t>(k * (i + 3) % 251);
+        pictures.push_back(std::move(p));
+    }
+    Picture stage{1280, 720, std::vector<std::uint8_t>(std::size_t(1280) * 720 * 4, 90)};
+    auto source = [](const Picture& p) { return flx::TextureSource{&p, 1, p.w, p.h, p.rgba.data(), true}; };
+    auto draw = [&](const Picture& p, float x, float y, float scale) {
+        const float w = p.w * scale, h = p.h * scale;
+        const flx::RenderVertex q[4] = {{x, y, 0, 0, 1, 1, 1, 1},
+                                        {x + w, y, 1, 0, 1, 1, 1, 1},
+                                        {x + w, y + h, 1, 1, 1, 1, 1, 1},
+                                        {x, y + h, 0, 1, 1, 1, 1, 1}};
+        c.renderer->drawQuad(source(p), nullptr, flx::BlendMode::Normal, q);
+    };
+    for (auto _ : state) {
+        c.renderer->beginFrame(GAME_W, GAME_H, flx::FlxRect(0, 0, GAME_W, GAME_H), GAME_W, GAME_H);
+        draw(stage, 0, 0, 1);
+        for (int i = 0; i < 60; ++i) {
+            const Picture& p = pictures[static_cast<std::size_t>(i * 7 % 20)];
+            draw(p, static_cast<float>(i * 41 % 1100), static_cast<float>(i * 67 % 600), 0.7f);
+            if (i % 10 == 0) c.renderer->fillRect(flx::FlxRect(i * 10.0, 700, 20, 10), 0xFF00FF00);
+        }
+        c.renderer->endFrame();
+    }
+    const int calls = c.renderer->drawCalls();
+    const int textures = c.renderer->frameTextures(), programs = c.renderer->framePrograms();
+    state.counters["draw_calls"] = calls;
+    state.counters["pages"] = textures;  // distinct textures bound: pages and the stage's own
+    state.counters["programs"] = programs;
+    state.counters["calls_over_goal"] = static_cast<double>(calls) / (textures + programs);
+    for (const Picture& p : pictures) c.renderer->releaseTexture(&p);
+    c.renderer->releaseTexture(&stage);
+    c.renderer->setTexturePages(true);
+}
+BENCHMARK(BM_InterleavedSmallPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_SpriteFrame)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpriteBatchOnly)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);

@@ -1,34 +1,38 @@
 // A whole song as a player meets it, measured for memory and time: the pack's
 // longest chart played by the bot for a fixed number of frames, drawn by the
 // real renderer into an offscreen window (EGL on Mesa's software driver),
-// then left for an empty state. Prints the resident memory before the song,
-// its peak during the song, what stays after leaving it, and the CPU time of
-// a frame. Needs the content pack in the build tree.
+// then left for an empty state. Prints the resident memory with the GL
+// context alone and before the song (goal: the peak during the song at most
+// 150 MB, and what stays after leaving it within 20 MB of the figure before),
+// what the textures and the decoded sounds take at the song's end, the CPU
+// time of a frame, and the song frames' draw calls against their distinct
+// textures plus shader programs. Needs the content pack in the build tree.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <malloc.h>
-#include "assets/Assets.hpp"
-#include "display/FlxGraphic.hpp"
-#include "play/LoadingState.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/FlxGame.hpp"
 #include "app/FlxGameServices.hpp"
 #include "app/FlxState.hpp"
 #include "app/FlxTransitionableState.hpp"
+#include "assets/Assets.hpp"
 #include "chart/Song.hpp"
 #include "core/FlxG.hpp"
 #include "core/ManifestResources.hpp"
 #include "core/PlayerSettings.hpp"
 #include "platform/PlatformWindow.hpp"
+#include "play/LoadingState.hpp"
 #include "play/PlayState.hpp"
 #include "render/FlxRenderer.hpp"
 #include "save/FlxSave.hpp"
+#include "sound/SoundData.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
 
@@ -90,17 +94,26 @@ void BM_SongPlayMemory(benchmark::State& state) {
             state.SkipWithError("no OpenGL context");
             return;
         }
+        const double withGl = statusMiB("VmRSS");
         flx::FlxG::window = &window;
         flx::FlxG::renderer = &renderer;
         {
             flx::FlxGameServices services(false);
             flx::FlxG::save->bind("jamble", "harlowpine77");
             PlayerSettings::init();
+            std::vector<int> calls;
+            int framesOver = 0;
+            bool inSong = false;
             auto frame = [&](flx::FlxGame& game) {
                 renderer.beginFrame(1280, 720, {0, 0, 1280, 720}, 1280, 720);
                 game.step(1.0 / 60);
                 renderer.endFrame();
                 window.swap();
+                if (inSong && dynamic_cast<PlayState*>(flx::FlxG::state())) {
+                    calls.push_back(renderer.drawCalls());
+                    if (renderer.drawCalls() > renderer.frameTextures() + renderer.framePrograms())
+                        ++framesOver;
+                }
             };
             flx::FlxGame game(1280, 720, [] { return flx::make<flx::FlxState>(); });
             frame(game);
@@ -113,8 +126,17 @@ void BM_SongPlayMemory(benchmark::State& state) {
             // The way free play goes in: the stage's asset folder first.
             game.requestSwitch(LoadingState::getNextState(flx::make<PlayState>(), true));
             const double cpuStart = cpuSeconds();
+            inSong = true;
             for (int i = 0; i < frames; ++i) frame(game);
+            inSong = false;
             const double cpuPerFrame = (cpuSeconds() - cpuStart) / frames;
+            // What the peak is made of, at the song's end: the textures (on a
+            // software driver in this process's memory) and the decoded sounds.
+            double soundMiB = 0;
+            for (const auto& [id, sound] : flx::Assets::cache().sounds)
+                if (auto data = flx::refCast<flx::SoundData>(sound))
+                    soundMiB += static_cast<double>(data->frames()) * 4 / (1024.0 * 1024.0);
+            const double textureMiB = static_cast<double>(renderer.textureBytes()) / (1024.0 * 1024.0);
             const double peak = statusMiB("VmHWM");
 
             flx::FlxTransitionableState::skipNextTransOut = true;
@@ -122,11 +144,17 @@ void BM_SongPlayMemory(benchmark::State& state) {
             for (int i = 0; i < 10; ++i) frame(game);
             flx::FlxTween::globalManager.clear();
             flx::FlxTimer::globalManager.clear();
+            state.counters["rss_gl_context_MiB"] = withGl;
             state.counters["rss_before_MiB"] = before;
+            state.counters["textures_MiB"] = textureMiB;
+            state.counters["sounds_MiB"] = soundMiB;
             state.counters["rss_peak_MiB"] = peak;
             state.counters["rss_after_MiB"] = statusMiB("VmRSS");
-            { struct mallinfo2 mi = mallinfo2(); fprintf(stderr, "DEBUG graphics=%zu assets=%zu inuse=%zuMiB free=%zuMiB mmap=%zuMiB\n", flx::FlxG::bitmap->size(), flx::Assets::cache().bitmaps.size(), mi.uordblks>>20, mi.fordblks>>20, mi.hblkhd>>20);
-              for (auto& [k, b] : flx::Assets::cache().bitmaps) fprintf(stderr, "  %s %dx%d px=%d refs=%d\n", k.c_str(), b->width, b->height, (int)b->hasPixels(), b->refCount()); }
+            std::sort(calls.begin(), calls.end());
+            state.counters["draw_calls_median"] = calls.empty() ? 0 : calls[calls.size() / 2];
+            state.counters["draw_calls_max"] = calls.empty() ? 0 : calls.back();
+            // Goal: none (calls <= distinct textures plus shader programs).
+            state.counters["frames_over_pages_plus_programs"] = framesOver;
             state.counters["cpu_ms_per_frame"] = cpuPerFrame * 1000;
             PlayerSettings::reset();
         }

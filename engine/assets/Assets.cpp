@@ -400,6 +400,10 @@ Ref<Object> Cache::getSound(std::string_view id) const {
 }
 
 void Cache::setSound(std::string_view id, Ref<Object> sound) {
+    if (auto at = soundStored.find(id); at != soundStored.end())
+        at->second = soundSweeps;
+    else
+        soundStored.emplace(std::string(id), soundSweeps);
     auto it = sounds.find(id);
     if (it != sounds.end())
         it->second = std::move(sound);
@@ -411,6 +415,7 @@ bool Cache::removeSound(std::string_view id) {
     auto it = sounds.find(id);
     if (it == sounds.end()) return false;
     sounds.erase(it);
+    if (auto at = soundStored.find(id); at != soundStored.end()) soundStored.erase(at);
     return true;
 }
 
@@ -418,6 +423,24 @@ void Cache::clear(std::string_view prefix) {
     auto match = [&](const std::string& id) { return startsWith(id, prefix); };
     eraseIf(bitmaps, match);
     eraseIf(sounds, match);
+    eraseIf(soundStored, match);
+}
+
+std::size_t Cache::clearUnusedSounds(std::string_view prefix) {
+    std::size_t dropped = 0;
+    for (auto it = sounds.begin(); it != sounds.end();) {
+        auto stored = soundStored.find(it->first);
+        const bool lately = stored != soundStored.end() && stored->second == soundSweeps;
+        if (startsWith(it->first, prefix) && it->second && it->second->refCount() == 1 && !lately) {
+            if (stored != soundStored.end()) soundStored.erase(stored);
+            it = sounds.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    ++soundSweeps;
+    return dropped;
 }
 
 std::size_t Cache::clearUnusedBitmaps() {

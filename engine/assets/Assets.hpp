@@ -172,9 +172,17 @@ struct Cache {
     // Drops the bitmaps nothing but this cache holds (a state switch: the
     // pictures only the old state showed); how many went.
     std::size_t clearUnusedBitmaps();
+    // Drops the sounds whose id starts with prefix that nothing but this
+    // cache holds, except those stored since the last call (called on a state
+    // switch: what the leaving state loaded ahead for the next one stays, as a
+    // loading screen's song does); how many went.
+    std::size_t clearUnusedSounds(std::string_view prefix);
 
     std::map<std::string, Ref<BitmapData>, std::less<>> bitmaps;
     std::map<std::string, Ref<Object>, std::less<>> sounds;
+    // When each sound was stored, in calls of clearUnusedSounds.
+    std::map<std::string, unsigned, std::less<>> soundStored;
+    unsigned soundSweeps = 0;
 };
 Cache& cache();
 

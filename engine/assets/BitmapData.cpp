@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "assets/FileSystem.hpp"
 #include "core/Trace.hpp"
 
+#include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -217,6 +220,88 @@ void BitmapData::ensurePixels() const {
         return;
     }
     pixels_ = filledBuffer(width, height, origin_ == Origin::Fill ? fill_ : 0);
+}
+
+namespace {
+
+struct PngReader {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngReader() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void pngQuiet(png_structp, png_const_charp) {}
+void pngFail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// Reads rows of the file into f-row bands and averages each band's f x f
+// blocks. Nothing here may own memory across a longjmp: the buffers are
+// the caller's, sized before the rows are read.
+bool readReduced(PngReader& r, int width, int height, int f, std::vector<std::uint8_t>& out,
+                 std::vector<std::uint8_t>& row, std::vector<std::uint32_t>& sums, int rw) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    for (int band = 0; band * f < height; ++band) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int y0 = band * f, y1 = std::min(height, y0 + f);
+        for (int y = y0; y < y1; ++y) {
+            png_read_row(r.png, row.data(), nullptr);
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c) sums[static_cast<std::size_t>(x / f) * 4 + c] += row[x * 4 + c];
+        }
+        std::uint8_t* dst = &out[static_cast<std::size_t>(band) * rw * 4];
+        for (int rx = 0; rx < rw; ++rx) {
+            const auto n = static_cast<std::uint32_t>((std::min(width, rx * f + f) - rx * f) * (y1 - y0));
+            for (int c = 0; c < 4; ++c)
+                dst[rx * 4 + c] =
+                    static_cast<std::uint8_t>((sums[static_cast<std::size_t>(rx) * 4 + c] + n / 2) / n);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BitmapData::reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const {
+    if (pixels_ || origin_ != Origin::File || f < 2 || width <= 0 || height <= 0) return false;
+    PngReader r;
+    r.file = std::fopen(file_.c_str(), "rb");
+    if (!r.file) return false;
+    std::uint8_t sig[8];
+    if (std::fread(sig, 1, 8, r.file) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
+    if (!r.png) return false;
+    r.info = png_create_info_struct(r.png);
+    if (!r.info) return false;
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_set_sig_bytes(r.png, 8);
+    png_read_info(r.png, r.info);
+    if (static_cast<int>(png_get_image_width(r.png, r.info)) != width ||
+        static_cast<int>(png_get_image_height(r.png, r.info)) != height ||
+        png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE)
+        return false;
+    // Whatever the file holds, 8-bit RGBA rows, as stb_image gives them.
+    png_set_expand(r.png);
+    png_set_strip_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != static_cast<std::size_t>(width) * 4) return false;
+    rw = (width + f - 1) / f;
+    rh = (height + f - 1) / f;
+    out.assign(static_cast<std::size_t>(rw) * rh * 4, 0);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(rw) * 4);
+    if (!readReduced(r, width, height, f, out, row, sums, rw)) {
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 std::span<const std::uint8_t> BitmapData::pixels() const {

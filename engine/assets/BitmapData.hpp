@@ -72,6 +72,13 @@ public:
     bool canReleasePixels() const noexcept;
     // Frees the CPU copy when it can be made again; true when it did.
     bool releasePixels();
+    // The picture with each f x f block (cut short at the right and bottom
+    // edges) averaged into one pixel, rw x rh = the size divided by f and
+    // rounded up, for a texture that shows it far smaller. Read straight
+    // from its PNG file, a few rows at a time, when the pixels are not in
+    // memory: a picture of 160 MB never is. False when that cannot be done
+    // (not a PNG, interlaced, or broken): the caller reduces pixels() itself.
+    bool reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const;
     // How many times released pixels were made again (tests, benchmarks).
     int reloads() const noexcept { return reloads_; }
     // How many times the pixels were decoded from the file (tests, benchmarks).

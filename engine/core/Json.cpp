@@ -1,12 +1,20 @@
 #include "core/Json.hpp"
 
+// Blanks (a chart's tabs and line breaks) are skipped sixteen bytes at a
+// time. Only this file parses through the reader with the streams that use
+// it; every x86-64 processor has SSE2.
+#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace flx {
@@ -15,6 +23,76 @@ namespace {
 
 std::string errorText(const std::string& source, int line, int column, const std::string& reason) {
     return source + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
+}
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+// Mostly ASCII, so eight bytes are looked at a time while they are.
+bool utf8(const char* text, std::size_t n) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if (!(w & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len;
+        unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + len > n || s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (std::size_t k = 2; k < len; ++k)
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Whether a JSON number (well-formed, not zero) is 1 or more in size: the
+// place of its first significant digit plus its exponent.
+bool beyondOne(const char* s, const char* end) {
+    if (*s == '-') ++s;
+    long long place = 0;
+    bool found = false;
+    const char* p = s;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (found || *p != '0') found = true, ++place;
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9' && !found; ++p) {
+            if (*p != '0')
+                found = true;
+            else
+                --place;
+        }
+    while (p < end && *p != 'e' && *p != 'E') ++p;
+    long long exponent = 0;
+    if (p < end) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+')) ++p;
+        for (; p < end; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000000LL);
+        if (negative) exponent = -exponent;
+    }
+    return place + exponent > 0;
 }
 
 // Nesting deeper than this is refused rather than risking the stack of the
@@ -46,8 +124,10 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         return true;
     }
 
-    bool put(Dynamic v) {
-        values.push_back(std::move(v));
+    // Made where it is kept: no temporary to move and destroy.
+    template <class T>
+    bool put(T&& v) {
+        values.emplace_back(std::forward<T>(v));
         return true;
     }
     bool open() {
@@ -59,19 +139,51 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         return true;
     }
 
-    bool Null() { return put(Dynamic()); }
-    bool Bool(bool b) { return put(Dynamic(b)); }
-    bool Int(int i) { return put(Dynamic(i)); }
-    bool Uint(unsigned u) { return put(Dynamic(u)); }
-    bool Int64(std::int64_t i) { return put(Dynamic(static_cast<double>(i))); }
-    bool Uint64(std::uint64_t u) { return put(Dynamic(static_cast<double>(u))); }
-    bool Double(double d) { return put(Dynamic(d)); }
+    // The quick pass (see Json::parse): numbers come as their text and are
+    // read here, exactly, by from_chars; strings are checked as UTF-8 here
+    // rather than byte by byte inside the reader. Anything out of the
+    // ordinary (a number out of range, a string that is not UTF-8) ends the
+    // pass, and the careful one reads the text again and names the fault.
+    bool quick = false;
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const char* end = s + n;
+        bool whole = true;
+        for (const char* p = s; p < end && whole; ++p) whole = *p != '.' && *p != 'e' && *p != 'E';
+        if (whole) {
+            std::int64_t i = 0;
+            auto r = std::from_chars(s, end, i);
+            if (r.ec == std::errc() && r.ptr == end && i >= INT32_MIN && i <= INT32_MAX)
+                return put(static_cast<std::int32_t>(i));
+        }
+        double d = 0;
+        auto r = std::from_chars(s, end, d);
+        if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
+            // Too small for a double reads as zero of its sign; too large is
+            // an error (rapidjson's own reading of both is not to be trusted:
+            // 4.9e-325 came out as -9e307, -1.8e308 as NaN).
+            if (!beyondOne(s, end)) return put(*s == '-' ? -0.0 : 0.0);
+            tooBig = s;
+            return false;
+        }
+        if (r.ec != std::errc() || r.ptr != end) return false;
+        return put(d);
+    }
+    const char* tooBig = nullptr;  // where a number too large for a double starts
+    bool validText(const char* s, rapidjson::SizeType n) const { return !quick || utf8(s, n); }
+
+    bool Null() { return put(nullptr); }
+    bool Bool(bool b) { return put(b); }
+    bool Int(int i) { return put(i); }
+    bool Uint(unsigned u) { return put(u); }
+    bool Int64(std::int64_t i) { return put(static_cast<double>(i)); }
+    bool Uint64(std::uint64_t u) { return put(static_cast<double>(u)); }
+    bool Double(double d) { return put(d); }
     bool String(const char* s, rapidjson::SizeType n, bool) {
-        return checkText(s, n) && put(Dynamic(std::string(s, n)));
+        return validText(s, n) && checkText(s, n) && put(std::string(s, n));
     }
     bool StartObject() { return open(); }
     bool Key(const char* s, rapidjson::SizeType n, bool) {
-        if (!checkText(s, n)) return false;
+        if (!validText(s, n) || !checkText(s, n)) return false;
         keys.emplace_back(s, n);
         return true;
     }
@@ -269,8 +381,29 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
     // UTF-8 check of a lead byte last in the text finds NULs, not the heap.
     const std::string_view buffer = text.substr(skip);
     const std::size_t length = buffer.size();
-    rapidjson::MemoryStream stream(buffer.data(), length);
     rapidjson::Reader reader;
+    {
+        // The quick pass, which well-formed text (nearly all of it) passes: on
+        // a copy of the text that rapidjson may write into, so that strings
+        // and numbers are handed over where they stand rather than copied
+        // character by character. The copy ends in a NUL, which a NUL inside
+        // the text stops short of.
+        std::string copy(buffer);
+        rapidjson::InsituStringStream stream(copy.data());
+        Builder builder;
+        builder.quick = true;
+        builder.values.reserve(64);
+        constexpr unsigned kQuick = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
+        if (reader.Parse<kQuick>(stream, builder) && stream.Tell() == length)
+            return std::move(builder.values.front());
+        if (builder.tooBig)
+            throwAt(sourceName, buffer, static_cast<std::size_t>(builder.tooBig - copy.data()),
+                    rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
+    }
+    // The careful pass: the same value where the quick one only stopped short
+    // (a number as large as 1e400 is refused here, a tiny one read as 0), or
+    // the error, named.
+    rapidjson::MemoryStream stream(buffer.data(), length);
     Builder builder;
     // The encoding is checked here, in one pass with the syntax.
     constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag |

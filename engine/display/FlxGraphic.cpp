@@ -64,6 +64,10 @@ const std::uint8_t* FlxGraphic::pixelsForUpload() {
     return bitmap_ ? bitmap_->pixels().data() : nullptr;
 }
 
+bool FlxGraphic::reducedForUpload(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) {
+    return bitmap_ && bitmap_->reducedFromFile(f, out, rw, rh);
+}
+
 void FlxGraphic::uploaded() {
     if (bitmap_) bitmap_->releasePixels();
 }
@@ -175,6 +179,9 @@ void BitmapFrontEnd::clearCache() {
     // Their decoded pixels go too, unless something else still holds them:
     // a song's stage does not stay in memory after the song.
     Assets::cache().clearUnusedBitmaps();
+    // So do the tracks of a song that is over (the "songs" library): tens of
+    // megabytes decoded, played by one song; short sounds stay for the run.
+    Assets::cache().clearUnusedSounds("songs:");
 #ifdef __GLIBC__
     // And back to the system: freed pictures leave holes in the heap that
     // the allocator would otherwise keep for the rest of the run.

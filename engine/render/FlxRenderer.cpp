@@ -27,10 +27,43 @@ struct FlxRenderer::Texture {
     int width = 0, height = 0, tileSize = 0;
     int columns = 0, rows = 0;
     bool mipmapped = false;   // drawn at less than half its size once: keeps mipmaps from then on
-    std::vector<Tile> tiles;  // row-major, columns x rows
+    std::vector<Tile> tiles;  // row-major, columns x rows; empty while it lives on a page only
+    // On a shared page: its index, and where its pixels start (inside their
+    // border of repeated edge pixels).
+    int page = -1;
+    int pageX = 0, pageY = 0;
+    bool pageable = true;     // cleared for good once it changed size or had a shader of its own
+    std::uint64_t batch = 0;  // the batch its last quad went into
+    // The picture's own size; width and height above are the texture's,
+    // smaller by `reduction` (in each direction) for a reduced copy.
+    int sourceWidth = 0, sourceHeight = 0;
+    int reduction = 1;
+};
+
+// A shared texture filled shelf by shelf, left to right; a shelf is as tall
+// as the tallest picture on it. Places are not given back one by one: a page
+// starts empty again once none of its pictures is left.
+struct FlxRenderer::Page {
+    GLuint id = 0;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    int live = 0;  // pictures on it
 };
 
 namespace {
+
+// Edge pixels repeated around a picture on a page: bilinear filtering at the
+// picture's edge reads one texel beyond it.
+constexpr int PAGE_BORDER = 1;
+// Added to u of a quad on a page that is drawn nearest-filtered; the default
+// vertex shader takes it off again and tells the fragment stage.
+constexpr float NEAREST_ON_PAGE = 16.0f;
+
+// Small by area (a health bar or a line of text is long and thin).
+bool pageSized(int w, int h) {
+    const int most = FlxRenderer::PAGE_PICTURE_MAX;
+    return w + 2 * PAGE_BORDER <= FlxRenderer::PAGE_SIZE && h + 2 * PAGE_BORDER <= FlxRenderer::PAGE_SIZE &&
+           static_cast<long>(w) * h <= static_cast<long>(most) * most;
+}
 
 void setFilter(bool smooth, bool mipmapped = false) {
     GLint f = smooth ? GL_LINEAR : GL_NEAREST;
@@ -38,16 +71,47 @@ void setFilter(bool smooth, bool mipmapped = false) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
-// How many texels one window pixel covers along the quad's shorter-shrunk
-// edge: above 1 the picture is drawn smaller than its size.
-float minification(const RenderVertex v[4], float texW, float texH, float pixelsPerGameX,
-                   float pixelsPerGameY) {
+// How many of the picture's pixels one window pixel covers, along the quad's
+// less shrunk edge: 2 or more, the picture is shown at less than half its size.
+float shrinkage(const RenderVertex v[4], float texW, float texH, float pixelsPerGameX, float pixelsPerGameY) {
     auto along = [&](const RenderVertex& a, const RenderVertex& b) {
-        const float px = std::hypot((b.x - a.x) * pixelsPerGameX, (b.y - a.y) * pixelsPerGameY);
-        const float tx = std::hypot((b.u - a.u) * texW, (b.v - a.v) * texH);
-        return px > 0 ? tx / px : 0.0f;
+        const float dx = (b.x - a.x) * pixelsPerGameX, dy = (b.y - a.y) * pixelsPerGameY;
+        const float du = (b.u - a.u) * texW, dv = (b.v - a.v) * texH;
+        const float px = dx * dx + dy * dy;
+        return px > 0 ? std::sqrt((du * du + dv * dv) / px) : 0.0f;
     };
     return std::min(along(v[0], v[1]), along(v[0], v[3]));
+}
+
+// Large pictures shown this much smaller keep a copy on the GPU only at the
+// size they are shown at, in whole steps, at most this many pixels to one.
+constexpr int MOST_REDUCTION = 8;
+
+// The w x h RGBA picture, each f x f block of it (cut short at the right and
+// bottom edges) averaged into one pixel, as the mipmaps it stands for would.
+std::vector<std::uint8_t> reduced(const std::uint8_t* px, int w, int h, int f, int& rw, int& rh) {
+    rw = (w + f - 1) / f;
+    rh = (h + f - 1) / f;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(rw) * rh * 4);
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(rw) * 4);
+    for (int ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int y0 = ry * f, y1 = std::min(h, y0 + f);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* row = px + static_cast<std::size_t>(y) * w * 4;
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) sums[static_cast<std::size_t>(x / f) * 4 + c] += row[x * 4 + c];
+        }
+        std::uint8_t* dst = &out[static_cast<std::size_t>(ry) * rw * 4];
+        for (int rx = 0; rx < rw; ++rx) {
+            const std::uint32_t n =
+                static_cast<std::uint32_t>((std::min(w, rx * f + f) - rx * f) * (y1 - y0));
+            for (int c = 0; c < 4; ++c)
+                dst[rx * 4 + c] =
+                    static_cast<std::uint8_t>((sums[static_cast<std::size_t>(rx) * 4 + c] + n / 2) / n);
+        }
+    }
+    return out;
 }
 
 RenderVertex lerp(const RenderVertex& a, const RenderVertex& b, float k) {
@@ -133,6 +197,8 @@ void FlxRenderer::shutdown() {
     for (auto& [key, t] : textures_)
         for (Tile& tile : t->tiles) glDeleteTextures(1, &tile.id);
     textures_.clear();
+    for (auto& page : pages_) glDeleteTextures(1, &page->id);
+    pages_.clear();
     if (defaultShader_) defaultShader_->releaseProgram();
     defaultShader_.reset();
     glDeleteBuffers(1, &gl_->vbo);
@@ -152,6 +218,9 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
     gameH_ = std::max(1, gameH);
     viewport_ = viewport;
     drawCalls_ = 0;
+    frameTextureIds_.clear();
+    frameProgramIds_.clear();
+    if (!vertices_.empty()) ++batchSerial_;
     vertices_.clear();
     batchShader_.reset();
     clipOn_ = false;
@@ -169,6 +238,11 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
 }
 
 void FlxRenderer::setClip(const FlxRect* gameRect) {
+    // A clip that holds the whole game area clips nothing the viewport does
+    // not: the cameras that fill the screen then share draw calls.
+    if (gameRect && gameRect->x <= 0 && gameRect->y <= 0 && gameRect->x + gameRect->width >= gameW_ &&
+        gameRect->y + gameRect->height >= gameH_)
+        gameRect = nullptr;
     bool on = gameRect != nullptr;
     if (on == clipOn_ && (!on || *gameRect == clip_)) return;
     flush();
@@ -194,44 +268,192 @@ void FlxRenderer::applyClip() {
               static_cast<GLsizei>(std::max(0L, bottom - top)));
 }
 
-FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src) {
+FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage, float shrink) {
+    const bool shrunk = shrink >= 2;
     auto it = textures_.find(src.key);
     if (it == textures_.end()) {
         auto t = std::make_unique<Texture>();
+        t->pageable = pagesOn_ && onPage && pageSized(src.width, src.height);
+        // Shown far smaller than its size (a stage's background, combo
+        // digits at half size): the GPU holds it at about the size it is
+        // shown at, which looks as its mipmaps would, and a small one still
+        // shares a page.
+        if (shrunk) t->reduction = std::min(MOST_REDUCTION, static_cast<int>(shrink));
         if (!upload(*t, src)) return nullptr;
         it = textures_.emplace(src.key, std::move(t)).first;
-    } else if (it->second->version != src.version || it->second->width != src.width ||
-               it->second->height != src.height) {
-        // Quads already batched must still see the old pixels.
-        flush();
-        if (!upload(*it->second, src)) return nullptr;
+        return it->second.get();
     }
-    return it->second.get();
+    Texture& t = *it->second;
+    const bool resized = t.sourceWidth != src.width || t.sourceHeight != src.height;
+    if (t.version != src.version || resized) {
+        // Quads of it already batched must still see the old pixels; the
+        // batch need not end for anyone else's change.
+        if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        if (resized && t.page >= 0) {
+            // Its place fits the old size only: a picture whose size changes
+            // (a text being typed) would use up page after page.
+            leavePage(t);
+            t.pageable = false;
+        }
+        if (!upload(t, src)) return nullptr;
+    }
+    if (t.page >= 0 && !onPage && t.tiles.empty()) {
+        // A shader of its own reads the picture's own coordinates (and size):
+        // from now on it has a texture of its own (what is batched still
+        // reads the page, which keeps its pixels).
+        leavePage(t);
+        t.pageable = false;
+        if (!upload(t, src)) return nullptr;
+    }
+    return &t;
+}
+
+void FlxRenderer::setTexturePages(bool on) {
+    if (on == pagesOn_) return;
+    flush();
+    pagesOn_ = on;
+    // Every picture is uploaded again at its next draw, on a page or not.
+    for (auto& [key, t] : textures_)
+        for (Tile& tile : t->tiles) glDeleteTextures(1, &tile.id);
+    textures_.clear();
+    for (auto& page : pages_) glDeleteTextures(1, &page->id);
+    pages_.clear();
+}
+
+int FlxRenderer::texturePages() const {
+    return static_cast<int>(
+        std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->live > 0; }));
+}
+
+std::size_t FlxRenderer::textureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, t] : textures_) {
+        std::size_t own = 0;
+        for (const Tile& tile : t->tiles) own += std::size_t(tile.w) * tile.h * 4;
+        bytes += t->mipmapped ? own + own / 3 : own;
+    }
+    const std::size_t side = static_cast<std::size_t>(std::min(PAGE_SIZE, maxTextureSize_));
+    return bytes + pages_.size() * side * side * 4;
+}
+
+bool FlxRenderer::placeOnPage(Texture& t) {
+    const int size = std::min(PAGE_SIZE, maxTextureSize_);
+    const int w = t.width + 2 * PAGE_BORDER, h = t.height + 2 * PAGE_BORDER;
+    if (w > size || h > size) return false;
+    Page* page = nullptr;
+    for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
+        Page& p = *pages_[i];
+        if (p.live == 0) {
+            p.shelfX = p.shelfY = p.shelfH = 0;
+        } else if (p.shelfX + w > size || p.shelfY + h > size) {
+            // Not beside the others on the open shelf: on a new one under it.
+            if (p.shelfY + p.shelfH + h > size) continue;
+            p.shelfY += p.shelfH;
+            p.shelfX = p.shelfH = 0;
+        }
+        page = &p;
+        t.page = static_cast<int>(i);
+    }
+    if (!page) {
+        auto p = std::make_unique<Page>();
+        glGenTextures(1, &p->id);
+        if (!p->id) return false;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, p->id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        setFilter(true);
+        pages_.push_back(std::move(p));
+        page = pages_.back().get();
+        t.page = static_cast<int>(pages_.size()) - 1;
+    }
+    t.pageX = page->shelfX + PAGE_BORDER;
+    t.pageY = page->shelfY + PAGE_BORDER;
+    page->shelfX += w;
+    page->shelfH = std::max(page->shelfH, h);
+    ++page->live;
+    return true;
+}
+
+void FlxRenderer::leavePage(Texture& t) {
+    if (t.page < 0) return;
+    if (t.page < static_cast<int>(pages_.size())) --pages_[static_cast<std::size_t>(t.page)]->live;
+    t.page = -1;
+}
+
+bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
+    // The picture with its border: its edge rows and columns repeated.
+    const int w = t.width + 2 * PAGE_BORDER, h = t.height + 2 * PAGE_BORDER;
+    std::vector<std::uint8_t> framed(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const int sy = std::clamp(y - PAGE_BORDER, 0, t.height - 1);
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(sy) * t.width * 4;
+        std::uint8_t* dst = &framed[static_cast<std::size_t>(y) * w * 4];
+        for (int b = 0; b < PAGE_BORDER; ++b) {
+            std::memcpy(dst + b * 4, src, 4);
+            std::memcpy(dst + (PAGE_BORDER + t.width + b) * 4, src + (t.width - 1) * 4, 4);
+        }
+        std::memcpy(dst + PAGE_BORDER * 4, src, static_cast<std::size_t>(t.width) * 4);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(t.page)]->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, t.pageX - PAGE_BORDER, t.pageY - PAGE_BORDER, w, h, GL_RGBA,
+                    GL_UNSIGNED_BYTE, framed.data());
+    return true;
 }
 
 bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
-    const std::uint8_t* pixels = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
+    int W = src.width, H = src.height;
+    std::vector<std::uint8_t> smaller;
+    // A reduced copy straight from its file, where the source can: the
+    // full-size pixels are then never in memory.
+    const bool fromFile =
+        t.reduction > 1 && !src.rgba && src.lazy && src.lazy->reducedForUpload(t.reduction, smaller, W, H);
+    const std::uint8_t* pixels = fromFile   ? smaller.data()
+                                 : src.rgba ? src.rgba
+                                 : src.lazy ? src.lazy->pixelsForUpload()
+                                            : nullptr;
     if (!pixels) return false;
     ++uploads_;
+    t.sourceWidth = src.width;
+    t.sourceHeight = src.height;
+    if (t.reduction > 1 && !fromFile) {
+        smaller = reduced(pixels, src.width, src.height, t.reduction, W, H);
+        pixels = smaller.data();
+    }
+    if (t.pageable && t.tiles.empty()) {
+        t.width = W;
+        t.height = H;
+        if (t.page >= 0 || placeOnPage(t)) {
+            t.version = src.version;
+            uploadToPage(t, pixels);
+            if (src.lazy) src.lazy->uploaded();
+            return true;
+        }
+        t.pageable = false;  // no page can take it: a texture of its own
+    }
     int size = maxTextureSize_;
-    bool sameLayout =
-        !t.tiles.empty() && t.width == src.width && t.height == src.height && t.tileSize == size;
+    bool sameLayout = !t.tiles.empty() && t.width == W && t.height == H && t.tileSize == size;
     if (!sameLayout) {
         for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
         t.tiles.clear();
-        t.width = src.width;
-        t.height = src.height;
+        t.width = W;
+        t.height = H;
         t.tileSize = size;
-        t.columns = (src.width + size - 1) / size;
-        t.rows = (src.height + size - 1) / size;
+        t.columns = (W + size - 1) / size;
+        t.rows = (H + size - 1) / size;
         for (int r = 0; r < t.rows; ++r) {
             for (int c = 0; c < t.columns; ++c) {
                 Tile tile;
                 tile.x = c * size;
                 tile.y = r * size;
-                tile.w = std::min(size, src.width - tile.x);
-                tile.h = std::min(size, src.height - tile.y);
+                tile.w = std::min(size, W - tile.x);
+                tile.h = std::min(size, H - tile.y);
                 glGenTextures(1, &tile.id);
+                glBindTexture(GL_TEXTURE_2D, tile.id);
+                setFilter(true, t.mipmapped);
                 t.tiles.push_back(tile);
             }
         }
@@ -239,7 +461,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     t.version = src.version;
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, src.width);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, W);
     for (Tile& tile : t.tiles) {
         glBindTexture(GL_TEXTURE_2D, tile.id);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
@@ -250,7 +472,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            setFilter(true);
+            setFilter(true, t.mipmapped);
         }
         if (t.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     }
@@ -278,6 +500,7 @@ void FlxRenderer::releaseTexture(const void* key) {
     if (it == textures_.end()) return;
     flush();
     for (Tile& tile : it->second->tiles) glDeleteTextures(1, &tile.id);
+    leavePage(*it->second);
     textures_.erase(it);
 }
 
@@ -298,17 +521,55 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
                            const RenderVertex v[4]) {
     if (!gl_ || (!tex.rgba && !tex.lazy) || tex.width <= 0 || tex.height <= 0) return;
     FlxShader* program = usable(shader);
-    Texture* found = texture(tex);
+    const float pixelsPerGameX = static_cast<float>(viewport_.width / gameW_);
+    const float pixelsPerGameY = static_cast<float>(viewport_.height / gameH_);
+    const float shrink = !tex.smooth
+                             ? 0.0f
+                             : shrinkage(v, static_cast<float>(tex.width), static_cast<float>(tex.height),
+                                         pixelsPerGameX, pixelsPerGameY);
+    Texture* found = texture(tex, program == defaultShader_.get(), shrink);
     if (!found) return;
     Texture& t = *found;
-    if (tex.smooth && !t.mipmapped) {
-        const float sx = static_cast<float>(viewport_.width / gameW_);
-        const float sy = static_cast<float>(viewport_.height / gameH_);
-        if (minification(v, static_cast<float>(t.width), static_cast<float>(t.height), sx, sy) >= 2.0f)
+    if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {
+        // Shown larger now than the reduced copy holds (by a third or more):
+        // a finer one, made from the picture again.
+        t.reduction = std::max(1, static_cast<int>(shrink));
+        if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        leavePage(t);  // its place fits the old copy only
+        if (!upload(t, tex)) return;
+    }
+    if (shrink >= 2.0f * static_cast<float>(t.reduction) && !t.mipmapped) {
+        if (t.page >= 0) {
+            // Mipmaps on a page would mix in the neighbours: a picture drawn
+            // that small gets a texture of its own.
+            leavePage(t);
+            t.pageable = false;
+            t.mipmapped = true;
+            ++mipmappedTextures_;
+            if (!upload(t, tex)) return;
+        } else {
             makeMipmaps(t);
+        }
+    }
+    if (t.page >= 0) {
+        const float S = static_cast<float>(std::min(PAGE_SIZE, maxTextureSize_));
+        RenderVertex q[4];
+        // Pixel art is marked for the default shader's nearest sampling
+        // (NEAREST_ON_PAGE), so smooth and sharp pictures batch together.
+        const float mark = tex.smooth ? 0.0f : NEAREST_ON_PAGE;
+        for (int i = 0; i < 4; ++i) {
+            q[i] = v[i];
+            q[i].u = (t.pageX + v[i].u * t.width) / S + mark;
+            q[i].v = (t.pageY + v[i].v * t.height) / S;
+        }
+        pushQuad(pages_[static_cast<std::size_t>(t.page)]->id, static_cast<int>(S), static_cast<int>(S), true,
+                 false, program, blend, q);
+        t.batch = batchSerial_;
+        return;
     }
     if (t.tiles.size() == 1) {
         pushQuad(t.tiles[0].id, t.width, t.height, tex.smooth, t.mipmapped, program, blend, v);
+        t.batch = batchSerial_;
     } else {
         drawTiled(t, tex.smooth, program, blend, v);
     }
@@ -340,6 +601,7 @@ void FlxRenderer::drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMod
                 p.v = (p.v * H - tile.y) / tile.h;
             }
             pushQuad(tile.id, tile.w, tile.h, smooth, t.mipmapped, shader, blend, q);
+            t.batch = batchSerial_;
         }
     }
 }
@@ -362,6 +624,26 @@ void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth
 }
 
 void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
+    if (gl_ && (color >> 24) == 0xFF && !clipOn_ && r.x <= 0 && r.y <= 0 && r.x + r.width >= gameW_ &&
+        r.y + r.height >= gameH_) {
+        // An opaque fill of the whole game area (a camera's background)
+        // hides all that came before it: a clear of the game area, which
+        // needs no draw call of its own.
+        vertices_.clear();
+        batchShader_.reset();
+        ++batchSerial_;
+        const long left = std::lround(viewport_.x), right = std::lround(viewport_.x + viewport_.width);
+        const long top = std::lround(viewport_.y), bottom = std::lround(viewport_.y + viewport_.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(left), static_cast<GLint>(windowH_ - bottom),
+                  static_cast<GLsizei>(std::max(0L, right - left)),
+                  static_cast<GLsizei>(std::max(0L, bottom - top)));
+        glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                     1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
     float a = ((color >> 24) & 0xFF) / 255.0f, red = ((color >> 16) & 0xFF) / 255.0f;
     float g = ((color >> 8) & 0xFF) / 255.0f, b = (color & 0xFF) / 255.0f;
     float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
@@ -370,11 +652,14 @@ void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
                          {x1, y0, 0.5f, 0.5f, red, g, b, a},
                          {x1, y1, 0.5f, 0.5f, red, g, b, a},
                          {x0, y1, 0.5f, 0.5f, red, g, b, a}};
-    TextureSource white{white_, 1, 1, 1, white_, false};
+    // Sampled at its one texel's centre, the same with either filter: smooth,
+    // so fills batch with the usual (smooth) sprites.
+    TextureSource white{white_, 1, 1, 1, white_, true};
     FlxRenderer::drawQuad(white, nullptr, BlendMode::Normal, v);
 }
 
 void FlxRenderer::flush() {
+    if (!vertices_.empty()) ++batchSerial_;
     if (vertices_.empty() || !gl_) {
         vertices_.clear();
         return;
@@ -421,6 +706,11 @@ void FlxRenderer::flush() {
     setFilter(batchSmooth_, batchMipmapped_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+    if (std::find(frameTextureIds_.begin(), frameTextureIds_.end(), batchTexture_) == frameTextureIds_.end())
+        frameTextureIds_.push_back(batchTexture_);
+    const void* program = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batchShader_->program()));
+    if (std::find(frameProgramIds_.begin(), frameProgramIds_.end(), program) == frameProgramIds_.end())
+        frameProgramIds_.push_back(program);
     vertices_.clear();
     batchShader_.reset();
 }
@@ -432,6 +722,8 @@ void FlxRenderer::endFrame() {
         applyClip();
     }
     lastDrawCalls_ = drawCalls_;
+    lastFrameTextures_ = static_cast<int>(frameTextureIds_.size());
+    lastFramePrograms_ = static_cast<int>(frameProgramIds_.size());
 }
 
 std::vector<std::uint8_t> FlxRenderer::readPixels(int& w, int& h) {

@@ -18,6 +18,14 @@
 // sampling it reads a level near the size it is shown at.
 // Images wider or taller than the GPU's limit are stored as tiles and their
 // quads split along the tile edges.
+//
+// With pages on, small pictures (at most PAGE_PICTURE_MAX squared pixels: ratings, digits,
+// icons, bars, lines of text, the fill colour) drawn with the default shader share texture pages:
+// each is copied once into a free place on a page with its edge pixels
+// repeated around it, so filtering reads what clamping would, and quads of
+// different small pictures batch into one draw call. A picture that changes
+// size, or is drawn with a shader of its own, gets a texture of its own.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +54,10 @@ public:
     virtual const std::uint8_t* pixelsForUpload() = 0;
     // The texture holds the pixels now: the CPU copy may go.
     virtual void uploaded() {}
+    // The pixels with each f x f block averaged into one (rw x rh, the size
+    // divided by f and rounded up), made without the full-size pixels where
+    // the source can; false: the renderer reduces pixelsForUpload() itself.
+    virtual bool reducedForUpload(int, std::vector<std::uint8_t>&, int&, int&) { return false; }
 };
 
 // CPU pixels of an image: top-down rows of R, G, B, A bytes, straight alpha.
@@ -104,14 +116,37 @@ public:
     // Textures that were given mipmaps since init.
     int mipmappedTextures() const { return mipmappedTextures_; }
 
+    static constexpr int PAGE_SIZE = 2048;
+    static constexpr int PAGE_PICTURE_MAX = 512;
+    // Shared pages on or off (tests and benchmarks compare): every texture
+    // is let go and uploaded again at its next draw.
+    void setTexturePages(bool on);
+    // Pages holding at least one picture now.
+    int texturePages() const;
+    // Of the last finished frame: GL textures and shader programs its draw
+    // calls used, each counted once.
+    int frameTextures() const { return lastFrameTextures_; }
+    int framePrograms() const { return lastFramePrograms_; }
+    // What the textures and pages held now take, mipmaps counted (a third
+    // more): on a software driver this is the process's own memory.
+    std::size_t textureBytes() const;
+
 private:
     struct Gl;
     struct Texture;
     struct Tile;
+    struct Page;
 
-    // Null when the source has no pixels to upload.
-    Texture* texture(const TextureSource& src);
+    // Null when the source has no pixels to upload. onPage: the quad would be
+    // drawn with the default shader, so the picture may go on a page.
+    // shrink: how many of its pixels a window pixel covers where the quad
+    // shows it (2 or more: less than half its size; mipmaps, or for a large
+    // picture a reduced copy).
+    Texture* texture(const TextureSource& src, bool onPage, float shrink);
     bool upload(Texture& t, const TextureSource& src);
+    bool uploadToPage(Texture& t, const std::uint8_t* pixels);
+    bool placeOnPage(Texture& t);
+    void leavePage(Texture& t);
     void makeMipmaps(Texture& t);
     void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped, FlxShader* shader,
                   BlendMode blend, const RenderVertex v[4]);
@@ -121,7 +156,16 @@ private:
 
     std::unique_ptr<Gl> gl_;
     std::unordered_map<const void*, std::unique_ptr<Texture>> textures_;
+    std::vector<std::unique_ptr<Page>> pages_;
+    // Off until a paged line of text draws exactly as its own texture does
+    // (the story menu's track list came out one column wider than the
+    // week editor's preview of it).
+    bool pagesOn_ = false;
+    std::vector<unsigned> frameTextureIds_;
+    std::vector<const void*> frameProgramIds_;
+    int lastFrameTextures_ = 0, lastFramePrograms_ = 0;
     std::vector<RenderVertex> vertices_;  // the pending batch
+    std::uint64_t batchSerial_ = 1;       // counts the batches sent (or dropped)
     Ref<FlxShader> defaultShader_;
 
     // pending batch state

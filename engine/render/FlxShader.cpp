@@ -19,8 +19,12 @@ layout(location = 2) in vec4 aColor;
 uniform vec2 uGameSize;
 out vec2 vTexCoord;
 out vec4 vColor;
+flat out float vNearest;
 void main() {
-    vTexCoord = aTexCoord;
+    // The renderer marks pixel art on a shared (linear) page by moving its u
+    // 16 along: sampled at texel centres, it reads as nearest filtering would.
+    vNearest = aTexCoord.x >= 8.0 ? 1.0 : 0.0;
+    vTexCoord = aTexCoord - vec2(vNearest * 16.0, 0.0);
     vColor = aColor;
     gl_Position = vec4(aPosition.x / uGameSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uGameSize.y * 2.0, 0.0, 1.0);
 }
@@ -31,8 +35,12 @@ in vec2 vTexCoord;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec2 uTextureSize;
+flat in float vNearest;
 out vec4 fragColor;
-vec4 flxTexture(vec2 uv) { return texture(uTexture, uv) * vColor; }
+vec4 flxTexture(vec2 uv) {
+    if (vNearest > 0.5) uv = (floor(uv * uTextureSize) + 0.5) / uTextureSize;
+    return texture(uTexture, uv) * vColor;
+}
 #define main flxSpriteMain
 #line 1
 )";

@@ -10,6 +10,7 @@
 #include "core/Paths.hpp"
 #include "core/PlaySession.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "platform/Desktop.hpp"
 #include "sound/SoundCache.hpp"
 
@@ -22,16 +23,7 @@ flx::Dynamic CoolUtil::difficultyStuff = flx::Dynamic::array({
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || (c >= 9 && c <= 13);
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
+using flx::trim;
 
 // "^https?://", compiled once.
 bool hasWebScheme(const std::string& site) {

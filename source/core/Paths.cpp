@@ -258,7 +258,10 @@ flx::Ref<flx::FlxGraphic> Paths::addCustomGraphic(const std::string& key) {
     if (!modsFile(modFile)) return nullptr;
     auto it = customImagesLoaded.find(key);
     if (it != customImagesLoaded.end()) return it->second;
-    flx::Ref<flx::BitmapData> bitmap = flx::BitmapData::fromFileOnDemand(modFile);
+    // Decoded now, not when first drawn: a mod's broken picture must fall back
+    // to the packaged one rather than show nothing. Its pixels still leave
+    // the CPU once uploaded.
+    flx::Ref<flx::BitmapData> bitmap = flx::BitmapData::fromFile(modFile);
     if (!bitmap) {
         FLX_TRACE("Could not decode " << modFile << "; using the packaged image");
         return nullptr;

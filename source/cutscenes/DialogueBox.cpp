@@ -15,13 +15,7 @@
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && blank(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && blank(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
+using flx::trim;
 
 struct BoxArt {
     const char* song;

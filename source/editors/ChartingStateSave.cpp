@@ -3,6 +3,7 @@
 // slot after every placed note.
 #include "core/FlxG.hpp"
 #include "core/Json.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "editors/ChartingState.hpp"
 #include "editors/EditorFileDialog.hpp"
@@ -12,16 +13,7 @@ using flx::Dynamic;
 
 namespace {
 
-bool isBlank(char c) {
-    return (c > 8 && c < 14) || c == ' ';
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
+using flx::trim;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/Json.hpp"
 #include "core/Paths.hpp"
 #include "core/Registry.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "cutscenes/DialogueBoxTrelk.hpp"
 #include "editors/ClipboardAdd.hpp"
@@ -30,6 +31,8 @@ namespace FlxKey = flx::FlxKey;
 
 namespace {
 
+using flx::trim;
+
 std::string join(std::initializer_list<const char*> lines) {
     std::string out;
     for (const char* l : lines) {
@@ -41,17 +44,6 @@ std::string join(std::initializer_list<const char*> lines) {
 
 std::string text(const Dynamic& v) {
     return v.isString() ? v.str() : v.isNull() ? std::string() : v.toString();
-}
-
-bool isBlank(char c) {
-    return c == ' ' || (c > 8 && c < 14);
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
 }
 
 // A finite number of the record, else the fallback.

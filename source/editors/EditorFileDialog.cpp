@@ -15,27 +15,10 @@
 
 namespace {
 
+using flx::split;
+using flx::trim;
+
 using flx::FileReference;
-
-bool isBlank(char c) {
-    return (c > 8 && c < 14) || c == ' ';
-}
-
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1)
-        out.push_back(s.substr(start, at - start));
-    out.push_back(s.substr(start));
-    return out;
-}
 
 std::string withoutBlanks(std::string s) {
     std::string out;

@@ -26,6 +26,7 @@
 #include "sound/SoundFrontEnd.hpp"
 #include "tween/FlxTimer.hpp"
 #include "ui/FlxUI.hpp"
+#include "core/StringUtil.hpp"
 
 std::string WeekEditorState::weekFileName = "week1";
 WeekSpec WeekEditorState::loadedWeek;
@@ -37,27 +38,14 @@ std::function<bool(const std::string&)> WeekEditorFreeplayState::clipboardWrite 
 
 namespace {
 
+using flx::trim;
+using flx::split;
+using flx::isBlank;
+
 using flx::Dynamic;
 
-bool isBlank(char c) {
-    return (c > 8 && c < 14) || c == ' ';
-}
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1)
-        out.push_back(s.substr(start, at - start));
-    out.push_back(s.substr(start));
-    return out;
-}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -141,6 +141,12 @@ PreferencesSubstate::PreferencesSubstate() {
         }
     }
 
+    descBox = flx::make<flx::FlxSprite>();
+    descBox->makeGraphic(flx::FlxG::width, 1, 0xFF000000);
+    descBox->alpha = 0.6;
+    descBox->scrollFactor.set(0, 0);
+    add(descBox);
+
     descText = flx::make<flx::FlxText>(50, 600, 1180, "", 32);
     descText->setFormat(Paths::font("vcr.ttf"), 32, flx::FlxColors::WHITE, flx::FlxTextAlign::CENTER,
                         flx::FlxTextBorderStyle::OUTLINE, flx::FlxColors::BLACK);
@@ -173,6 +179,10 @@ void PreferencesSubstate::changeSelection(int change) {
 
     const std::string& label = options[static_cast<std::size_t>(curSelected)];
     descText->setText(description(label));
+    descBox->visible = !descText->text().empty();
+    descBox->setGraphicSize(flx::FlxG::width, std::ceil(descText->height) + 20);
+    descBox->updateHitbox();
+    descBox->y = descText->y - 10;
 
     for (std::size_t i = 0; i < grpOptions->members.size(); ++i) {
         const auto& item = grpOptions->members[i];
@@ -245,6 +255,7 @@ void PreferencesSubstate::update(double elapsed) {
                 if (checkbox) checkbox->alpha = 0;
             if (showCharacter) showCharacter->alpha = 0;
             descText->alpha = 0;
+            descBox->alpha = 0;
             close();
             playSound("cancelMenu");
         }

@@ -28,6 +28,8 @@ public:
     flx::Ref<flx::FlxTypedGroup<Character>> characterLayer;
     flx::Ref<Character> showCharacter;
     flx::Ref<flx::FlxText> descText;
+    // A dark band behind the description: the rows it lies over read as behind it.
+    flx::Ref<flx::FlxSprite> descBox;
     int nextAccept = 5;
     double holdTime = 0;
 

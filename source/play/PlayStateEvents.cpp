@@ -13,6 +13,7 @@
 #include "core/DiscordClient.hpp"
 #include "core/FlxG.hpp"
 #include "core/FlxRandom.hpp"
+#include "core/StringUtil.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxObject.hpp"
@@ -72,6 +73,8 @@ void PlayState::checkEventNote() {
 }
 
 namespace {
+
+using flx::trim;
 // A decimal number at the start of a text; NaN when none leads. An infinite
 // or overflowing value ("inf", "1e999") counts as none: the event's default
 // applies rather than a camera at an infinite zoom or position.
@@ -89,12 +92,6 @@ double parseFloatLoose(const std::string& s) {
 }
 double orDefault(double v, double fallback) {
     return std::isnan(v) ? fallback : v;
-}
-std::string trim(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return std::string();
-    const auto b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
 }
 const flx::FlxColor kabrimColors[5] = {0xFF31A2FDu, 0xFF31FD8Cu, 0xFFF794F7u, 0xFFF96D63u, 0xFFFBA633u};
 }  // namespace

@@ -328,13 +328,13 @@ void addStageJobs(std::vector<Job>& jobs, const std::string& contentDir) {
                                 std::string tag =
                                     luaString(st.id + "_" + std::to_string(&l - st.layers.data()));
                                 std::string img = luaString(l.key);
-                                // "at" is where the scaled picture's corner goes; scaling keeps the centre.
+                                // "at" is where the scaled picture's corner goes: scaleLuaSprite
+                                // updates the hitbox, which puts the scaled corner at the position.
+                                const double x = l.x, y = l.y;
                                 int down = 1;
                                 for (const auto& c : l.commands)
                                     if (c[0] == "pixelate" && c.size() > 1)
                                         down = std::max(1, std::stoi(c[1]));
-                                double x = l.x + (l.w / down) * (l.scale - 1) / 2;
-                                double y = l.y + (l.h / down) * (l.scale - 1) / 2;
                                 lua += l.animated ? "\tmakeAnimatedLuaSprite(" + tag + ", " + img + ", " +
                                                         jsonNum(x) + ", " + jsonNum(y) + ")\n" +
                                                         "\tluaSpriteAddAnimationByPrefix(" + tag +

@@ -1,7 +1,9 @@
 // Heads-up and menu pictures: bars, countdown, ratings, digits, the bitmap font,
 // pop-up windows and the alternative pause screen.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "ArtCommon.hpp"
 #include "Atlas.hpp"
@@ -112,11 +114,32 @@ Canvas lifted(const Canvas& g, int lift) {
     return out;
 }
 
+// A line is laid out glyph after glyph by frame width, so a glyph's frame is
+// its ink and a small gap: the font's side bearings would space the letters
+// out. Both frames of a glyph keep one width; the height (the line) stays.
+std::vector<Canvas> tightened(const std::vector<Canvas>& frames, int gap) {
+    int x0 = frames[0].width(), x1 = 0;
+    for (const Canvas& f : frames)
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x)
+                if (f.pixels()[(static_cast<std::size_t>(y) * f.width() + x) * 4 + 3] != 0)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+    if (x1 <= x0) return frames;
+    std::vector<Canvas> out;
+    for (const Canvas& f : frames) {
+        Canvas c(x1 - x0 + 2 * gap, f.height());
+        c.draw(f, gap - x0, 0);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 void alphabet(JobContext& ctx) {
     Atlas a;
     auto add = [&](const std::string& prefix, const std::string& ch, bool bold) {
         const int lift = glyphLift(ch[0], bold);
-        a.addAnim(prefix, {lifted(glyph(ch, bold, 0), lift), lifted(glyph(ch, bold, 1), lift)});
+        a.addAnim(prefix, tightened({lifted(glyph(ch, bold, 0), lift), lifted(glyph(ch, bold, 1), lift)},
+                                    bold ? 2 : 3));
     };
     for (char c = 'A'; c <= 'Z'; ++c) add(std::string(1, c) + " bold", std::string(1, c), true);
     for (char c = 'a'; c <= 'z'; ++c) add(std::string(1, c) + " lowercase", std::string(1, c), false);

@@ -279,3 +279,26 @@ TEST(AssetIds, ParseSplitsAtTheFirstColon) {
     EXPECT_EQ(b.library, "shared");
     EXPECT_EQ(b.id, "assets/shared/a:b.png");
 }
+
+// At a state switch the song tracks nothing holds any more go; a track stored
+// since the last switch (loaded ahead for the next state) waits one more,
+// a track still playing stays, and other libraries' sounds stay for the run.
+TEST(AssetCache, UnusedSongTracksGoAtTheSwitchAfterTheirState) {
+    Assets::Cache cache;
+    // Any object stands for a decoded sound here.
+    auto sound = [] { return Ref<Object>(BitmapData::create(1, 1)); };
+    Ref<Object> held = sound();
+    cache.setSound("songs:assets/songs/a/Inst.ogg", sound());
+    cache.setSound("songs:assets/songs/a/Voices.ogg", held);
+    cache.setSound("shared:assets/shared/sounds/intro1.ogg", sound());
+    EXPECT_EQ(cache.clearUnusedSounds("songs:"), 0u);  // stored while the leaving state ran
+    cache.setSound("songs:assets/songs/b/Inst.ogg", sound());
+    EXPECT_EQ(cache.clearUnusedSounds("songs:"), 1u);
+    EXPECT_FALSE(cache.getSound("songs:assets/songs/a/Inst.ogg"));
+    EXPECT_TRUE(cache.getSound("songs:assets/songs/a/Voices.ogg"));
+    EXPECT_TRUE(cache.getSound("songs:assets/songs/b/Inst.ogg"));
+    EXPECT_TRUE(cache.getSound("shared:assets/shared/sounds/intro1.ogg"));
+    held = nullptr;
+    EXPECT_EQ(cache.clearUnusedSounds("songs:"), 2u);
+    EXPECT_EQ(cache.sounds.size(), 1u);
+}

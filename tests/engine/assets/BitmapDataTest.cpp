@@ -305,3 +305,54 @@ TEST(BitmapData, OnDemandPicturesAreDecodedWhenFirstAskedFor) {
     EXPECT_FALSE(BitmapData::fromFileOnDemand(garbage));
     EXPECT_FALSE(BitmapData::fromFileOnDemand(dir / "none.png"));
 }
+
+// A picture read reduced, straight from its file: each 3 x 3 block averaged,
+// the blocks at the right and bottom edges cut short, the full-size pixels
+// never decoded; the same average from pixels already in memory is the
+// caller's to make, and a file cut short is refused.
+TEST(BitmapData, ReducedFromItsFileAveragesBlocksWithoutDecodingIt) {
+    test::TempDir dir;
+    auto art = BitmapData::create(7, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            art->setPixel32(
+                x, y,
+                0xFF000000u | static_cast<FlxColor>((x * 30) << 16 | (y * 60) << 8 | (x + y) % 2 * 255));
+    ASSERT_TRUE(art->savePng(dir / "art.png"));
+    auto bmp = BitmapData::fromFileOnDemand(dir / "art.png");
+    ASSERT_TRUE(bmp);
+    std::vector<std::uint8_t> out;
+    int w = 0, h = 0;
+    ASSERT_TRUE(bmp->reducedFromFile(3, out, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    ASSERT_EQ(out.size(), 3u * 2u * 4u);
+    EXPECT_EQ(bmp->decodes(), 0);
+    EXPECT_FALSE(bmp->hasPixels());
+    for (int by = 0; by < 2; ++by)
+        for (int bx = 0; bx < 3; ++bx) {
+            int sum[4] = {0, 0, 0, 0}, n = 0;
+            for (int y = by * 3; y < std::min(4, by * 3 + 3); ++y)
+                for (int x = bx * 3; x < std::min(7, bx * 3 + 3); ++x, ++n) {
+                    const FlxColor c = art->getPixel32(x, y);
+                    sum[0] += (c >> 16) & 0xFF, sum[1] += (c >> 8) & 0xFF, sum[2] += c & 0xFF,
+                        sum[3] += c >> 24;
+                }
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(out[(static_cast<std::size_t>(by) * 3 + bx) * 4 + c], (sum[c] + n / 2) / n)
+                    << "block " << bx << "," << by << " channel " << c;
+        }
+
+    bmp->pixels();
+    EXPECT_FALSE(bmp->reducedFromFile(3, out, w, h));  // in memory already
+
+    std::vector<std::uint8_t> png = art->encodePng();
+    png.resize(png.size() - 16);
+    {
+        std::ofstream cut(dir / "cut.png", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    auto broken = BitmapData::fromFileOnDemand(dir / "cut.png");
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(broken->reducedFromFile(3, out, w, h));
+}

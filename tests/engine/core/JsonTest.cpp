@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace flx {
 namespace {
@@ -84,6 +89,73 @@ TEST(Json, FullPrecisionFloats) {
                              "0.30000000000000004", "123456.789012345678", "5e-324"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Json::parse(text).asFloat(), std::strtod(text, nullptr));
+    }
+}
+
+// Numbers at the edges of a double, inside containers as a chart holds them:
+// too small reads as a zero of its sign, too large is refused (whatever its
+// sign; -1.8e308 once read as NaN, 4.9e-325 as -9e307).
+TEST(Json, NumbersBeyondADoubleReadOrFailAsBefore) {
+    struct Case {
+        const char* text;
+        double value;  // of element 1
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[1, 1e-400]", 0.0, nullptr},
+        {"[1, -4.9e-325, 2]", -0.0, nullptr},
+        {"[1, 4.9e-325]", 0.0, nullptr},
+        {"[1, 0.0000e-99999999999999]", 0.0, nullptr},
+        {"[1, 2.4703282292062328e-324]", 5e-324, nullptr},
+        {"[1, -0]", 0.0, nullptr},
+        {"[1, 1e400]", 0, "Number too big to be stored in double."},
+        {"{\"a\": [1, -1.8e308]}", 0, "Number too big to be stored in double."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!c.reason) {
+            const Dynamic v = Json::parse(c.text);
+            EXPECT_EQ(v.at(1).asFloat(), c.value);
+            EXPECT_EQ(std::signbit(v.at(1).asFloat()), std::signbit(c.value));
+            continue;
+        }
+        try {
+            Json::parse(c.text, "data/x/x.json");
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& e) {
+            EXPECT_EQ(e.reason(), c.reason);
+        }
+    }
+    EXPECT_TRUE(Json::parse("[1, -0]").at(1).isInt());
+}
+
+// Chart times and the like, written shortest: each reads back as the very
+// double it was written from, in every place a value can stand.
+TEST(Json, ShortestWrittenDoublesReadBackExactly) {
+    std::uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed;
+    };
+    std::vector<double> written;
+    std::string text = "[";
+    for (int i = 0; i < 4000; ++i) {
+        const double unit = static_cast<double>(next() >> 11) / 9007199254740992.0;
+        const int magnitude = static_cast<int>(next() % 40) - 20;
+        double d = unit * std::pow(10.0, magnitude) * (i % 3 == 0 ? -1 : 1);
+        if (i % 5 == 0) d = static_cast<double>(next() % 600000) / 7.0;  // ms at a tempo
+        written.push_back(d);
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d);
+        if (i > 0) text += i % 2 ? "," : ", ";
+        text += i % 7 == 0 ? "{\"t\": " + std::string(buf, r.ptr) + "}" : std::string(buf, r.ptr);
+    }
+    text += "]";
+    const Dynamic read = Json::parse(text);
+    ASSERT_EQ(read.size(), static_cast<int>(written.size()));
+    for (int i = 0; i < read.size(); ++i) {
+        const Dynamic v = i % 7 == 0 ? read.at(i).get("t") : read.at(i);
+        ASSERT_EQ(v.asFloat(), written[static_cast<std::size_t>(i)]) << "value " << i;
     }
 }
 

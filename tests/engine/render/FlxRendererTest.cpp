@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderFixture.hpp"
@@ -53,6 +56,8 @@ TEST_F(BatchingTest, RunsOfEqualStateShareOneDrawCall) {
         {"clip change", {{0, -1}, {0, -1, BlendMode::Normal, true}, {0, -1}}, 3},
         {"same clip", {{0, -1, BlendMode::Normal, true}, {0, -1, BlendMode::Normal, true}}, 1},
     };
+    // Each picture on a texture of its own: pages would batch the two.
+    renderer.setTexturePages(false);
     for (const BatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         begin(32, 32);
@@ -68,23 +73,29 @@ TEST_F(BatchingTest, RunsOfEqualStateShareOneDrawCall) {
     }
 }
 
-TEST_F(BatchingTest, FillRectsBatchTogetherButNotWithTexturedQuads) {
+TEST_F(BatchingTest, FillRectsBatchTogetherAndWithSmallPicturesOnAPage) {
     Image a(2, 2, {255, 0, 0, 255});
-    begin(32, 32);
-    renderer.fillRect(FlxRect(0, 0, 4, 4), 0xFF00FF00);
-    renderer.fillRect(FlxRect(4, 0, 4, 4), 0xFF0000FF);
-    draw(a, quad(8, 0, 4, 4));
-    renderer.fillRect(FlxRect(12, 0, 4, 4), 0xFFFFFFFF);
-    finish();
-    EXPECT_EQ(renderer.drawCalls(), 3);
-    EXPECT_TRUE(near(pixel(1, 1), {0, 255, 0, 255}));
-    EXPECT_TRUE(near(pixel(5, 1), {0, 0, 255, 255}));
-    EXPECT_TRUE(near(pixel(9, 1), {255, 0, 0, 255}));
-    EXPECT_TRUE(near(pixel(13, 1), {255, 255, 255, 255}));
+    a.smooth = true;
+    for (bool pages : {false, true}) {
+        SCOPED_TRACE(pages ? "pages" : "no pages");
+        renderer.setTexturePages(pages);
+        begin(32, 32);
+        renderer.fillRect(FlxRect(0, 0, 4, 4), 0xFF00FF00);
+        renderer.fillRect(FlxRect(4, 0, 4, 4), 0xFF0000FF);
+        draw(a, quad(8, 0, 4, 4));
+        renderer.fillRect(FlxRect(12, 0, 4, 4), 0xFFFFFFFF);
+        finish();
+        EXPECT_EQ(renderer.drawCalls(), pages ? 1 : 3);
+        EXPECT_TRUE(near(pixel(1, 1), {0, 255, 0, 255}));
+        EXPECT_TRUE(near(pixel(5, 1), {0, 0, 255, 255}));
+        EXPECT_TRUE(near(pixel(9, 1), {255, 0, 0, 255}));
+        EXPECT_TRUE(near(pixel(13, 1), {255, 255, 255, 255}));
+    }
 }
 
 TEST_F(BatchingTest, DrawCallsReportTheLastFinishedFrame) {
     Image a(2, 2, {255, 0, 0, 255}), b(2, 2, {0, 0, 255, 255});
+    renderer.setTexturePages(false);
     begin(16, 16);
     draw(a, quad(0, 0, 2, 2));
     draw(b, quad(2, 0, 2, 2));
@@ -397,6 +408,7 @@ TEST_F(TextureTest, PicturesDrawnSmallerThanHalfTheirSizeGetMipmaps) {
     stripes.smooth = true;
     for (int y = 0; y < 64; ++y)
         for (int x = 1; x < 64; x += 2) stripes.set(x, y, {255, 255, 255, 255});
+    renderer.setTexturePages(true);
     begin(64, 64);
     draw(stripes, quad(0, 0, 64, 64));
     finish();
@@ -410,6 +422,17 @@ TEST_F(TextureTest, PicturesDrawnSmallerThanHalfTheirSizeGetMipmaps) {
     EXPECT_EQ(renderer.mipmappedTextures(), 1);
     for (int x = 0; x < 8; ++x) EXPECT_TRUE(near(pixel(x, 4), {128, 128, 128, 255}, 24)) << "x " << x;
 
+    // Drawn small from its first frame on: uploaded as a copy of the size it
+    // is shown at (an eighth each way, on a page), which looks the same.
+    Image fresh = stripes;
+    const std::size_t bytes = renderer.textureBytes();
+    begin(64, 64);
+    draw(fresh, quad(0, 0, 8, 8));
+    finish();
+    EXPECT_EQ(renderer.mipmappedTextures(), 1);
+    EXPECT_EQ(renderer.textureBytes(), bytes);  // no texture of its own
+    for (int x = 0; x < 8; ++x) EXPECT_TRUE(near(pixel(x, 4), {128, 128, 128, 255}, 2)) << "x " << x;
+
     // Nearest-filtered pixel art is left as it is.
     Image pixelArt = stripes;
     pixelArt.smooth = false;
@@ -417,6 +440,127 @@ TEST_F(TextureTest, PicturesDrawnSmallerThanHalfTheirSizeGetMipmaps) {
     draw(pixelArt, quad(0, 0, 8, 8));
     finish();
     EXPECT_EQ(renderer.mipmappedTextures(), 1);
+}
+
+// A large picture (a stage's background) shown at a quarter of its size:
+// the GPU keeps a copy a quarter the size each way, which looks as the
+// mipmaps did (the columns average to grey); shown at its size again it
+// gets its columns back from a full copy.
+TEST_F(TextureTest, LargePicturesShownFarSmallerKeepAReducedCopy) {
+    Image stripes(1024, 512, {0, 0, 0, 255});
+    stripes.smooth = true;
+    for (int y = 0; y < stripes.height; ++y)
+        for (int x = 1; x < stripes.width; x += 2) stripes.set(x, y, {255, 255, 255, 255});
+    begin(256, 128);
+    draw(stripes, quad(0, 0, 256, 128));
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+    EXPECT_EQ(renderer.mipmappedTextures(), 0);
+    for (int x = 0; x < 256; x += 37) EXPECT_TRUE(near(pixel(x, 64), {128, 128, 128, 255}, 2)) << "x " << x;
+
+    // Somewhat larger, still far below its size: the copy is kept.
+    const int uploads = renderer.textureUploads();
+    begin(256, 128);
+    draw(stripes, quad(0, 0, 300, 150));
+    finish();
+    EXPECT_EQ(renderer.textureUploads(), uploads);
+
+    begin(256, 128);
+    draw(stripes, quad(0, 0, 1024, 512));
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(1024) * 512 * 4);
+    EXPECT_TRUE(near(pixel(10, 10), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(pixel(11, 10), {255, 255, 255, 255}));
+}
+
+// Small pictures of sharp contrast, smooth and not, drawn interleaved at
+// their size, enlarged, shrunk (less than half: off the page, with mipmaps),
+// at fractional places, flipped and by a sub-rectangle: on shared pages the
+// frame is the same, pixel for pixel, as with a texture each, in far fewer
+// draw calls.
+TEST_F(TextureTest, SmallPicturesOnPagesLookAsOnTheirOwn) {
+    std::vector<Image> images;
+    for (int i = 0; i < 6; ++i) {
+        Image img(5 + i, 7 - i / 2, {0, 0, 0, 255});
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                img.set(x, y, {(x + y + i) % 2 ? 255 : 0, 40 * i, x * 30, (x == 0 || y == 0) ? 128 : 255});
+        img.smooth = i % 3 != 0;
+        images.push_back(img);
+    }
+    auto scene = [&] {
+        begin(96, 64);
+        renderer.fillRect(FlxRect(0, 0, 96, 64), 0xFF203040);
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t i = 0; i < images.size(); ++i) {
+                // Off the texel edges: a pixel centre on one picks either texel.
+                const float x = 3.37f + 15 * static_cast<float>(i),
+                            y = 2.29f + 20 * static_cast<float>(round);
+                const float scale = round == 0 ? 1.0f : round == 1 ? 2.3f : 0.4f;
+                const Image& img = images[i];
+                auto v = quad(x, y, img.width * scale, img.height * scale);
+                if (i == 2) v = quad(x, y, 9, 9, 1, 1, 1, 1, 1, 0, 0, 1);                  // flipped
+                if (i == 4) v = quad(x, y, 8, 8, 1, 0.5f, 1, 0.8f, 0.2f, 0.25f, 0.8f, 1);  // part, tinted
+                draw(img, v);
+                renderer.fillRect(FlxRect(x, y + 16, 2, 2), 0xFFFFFFFF);
+            }
+        finish();
+        return std::make_pair(pixels, renderer.drawCalls());
+    };
+    renderer.setTexturePages(false);
+    const auto [own, ownCalls] = scene();
+    renderer.setTexturePages(true);
+    const auto [paged, pagedCalls] = scene();
+    EXPECT_EQ(renderer.texturePages(), 1);
+    ASSERT_EQ(own.size(), paged.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < own.size(); ++i) worst = std::max(worst, std::abs(own[i] - paged[i]));
+    EXPECT_LE(worst, 1);
+    EXPECT_GE(ownCalls, 30);
+    // Smooth and pixel-art pictures share the page's calls; only the two
+    // shrunk pictures (each on a texture of its own) break the run.
+    EXPECT_EQ(pagedCalls, 5);
+    // The page and the two shrunk smooth pictures; one program.
+    EXPECT_EQ(renderer.frameTextures(), 3);
+    EXPECT_EQ(renderer.framePrograms(), 1);
+}
+
+TEST_F(TextureTest, PicturesLeaveThePageWhenResizedOrGivenTheirOwnShader) {
+    Image a(3, 3, {255, 0, 0, 255}), b(3, 3, {0, 255, 0, 255});
+    auto own = make<FlxShader>("void main() { fragColor = flxTexture(vTexCoord).bgra; }");
+    renderer.setTexturePages(true);
+    begin(16, 16);
+    draw(a, quad(0, 0, 4, 4));
+    draw(b, quad(4, 0, 4, 4));
+    finish();
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    EXPECT_EQ(renderer.texturePages(), 1);
+
+    // A shader of its own sees the picture's own coordinates.
+    begin(16, 16);
+    draw(a, quad(0, 0, 4, 4), own.get());
+    draw(b, quad(4, 0, 4, 4));
+    finish();
+    EXPECT_TRUE(near(pixel(1, 1), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixel(5, 1), {0, 255, 0, 255}));
+
+    // A new size: drawn right, from a texture of its own.
+    b = Image(6, 2, {0, 0, 255, 255});
+    begin(16, 16);
+    draw(b, quad(0, 0, 12, 4));
+    finish();
+    EXPECT_TRUE(near(pixel(11, 3), {0, 0, 255, 255}));
+    EXPECT_EQ(renderer.texturePages(), 0);  // neither is on it any more
+
+    // An emptied page takes new pictures from its start.
+    Image c(2, 2, {255, 255, 0, 255});
+    begin(16, 16);
+    draw(c, quad(0, 0, 4, 4));
+    finish();
+    EXPECT_TRUE(near(pixel(2, 2), {255, 255, 0, 255}));
+    EXPECT_EQ(renderer.texturePages(), 1);
+    renderer.releaseTexture(&c);
+    EXPECT_EQ(renderer.texturePages(), 0);
 }
 
 }  // namespace

@@ -99,6 +99,16 @@ TEST_F(PathsTest, ModsImageWinsAndIsKept) {
     EXPECT_TRUE(a.graphic->persist);
 }
 
+// Its header reads as an image, its pixels do not: the packaged one is used.
+TEST_F(PathsTest, ModsImageCutShortFallsBackToThePackagedOne) {
+    const std::string whole = png();
+    write("mods/images/crate.png", whole.substr(0, whole.size() / 2));
+    EXPECT_FALSE(Paths::addCustomGraphic("crate"));
+    const flx::FlxGraphicAsset a = Paths::image("crate", std::string("shared"));
+    EXPECT_FALSE(a.graphic);
+    EXPECT_EQ(a.id, "shared:assets/shared/images/crate.png");
+}
+
 TEST_F(PathsTest, AtlasHalvesAreChosenApart) {
     Paths::setCurrentLevel("shared");
     write("mods/images/crate.xml", sparrow("modded"));

@@ -1,5 +1,7 @@
 #include "menus/PreferencesSubstate.hpp"
 
+#include <algorithm>
+
 #include "core/ClientPrefs.hpp"
 #include "core/Conductor.hpp"
 #include "core/Main.hpp"
@@ -100,6 +102,35 @@ TEST_F(PreferencesSubstateTest, SelectionSkipsHeadersAndWraps) {
     EXPECT_EQ(
         page->descText->text(),
         "Changes how late a note is spawned.\nUseful for preventing audio lag from wireless earphones.");
+}
+
+// The description lies over the lower rows: a dark band behind it, of its
+// own height, keeps it readable and shows the rows as behind it.
+TEST_F(PreferencesSubstateTest, TheDescriptionSitsOnABandOfItsOwnHeight) {
+    auto page = flx::make<PreferencesSubstate>();
+    const flx::FlxText& text = *page->descText;
+    const flx::FlxSprite& band = *page->descBox;
+    for (const char* row : {"Cutscene Subtitles", "Note Delay"}) {
+        SCOPED_TRACE(row);
+        select(*page, row);
+        EXPECT_TRUE(band.visible);
+        EXPECT_LT(band.alpha, 1.0);
+        EXPECT_LE(band.x, 0);
+        EXPECT_GE(band.x + band.width, flx::FlxG::width);
+        EXPECT_LT(band.y, text.y);
+        EXPECT_GT(band.y + band.height, text.y + text.height);
+        EXPECT_LT(band.height, text.height + 40);
+        const auto drawn = std::find_if(page->members.begin(), page->members.end(),
+                                        [&](const auto& m) { return m.get() == &band || m.get() == &text; });
+        ASSERT_NE(drawn, page->members.end());
+        EXPECT_EQ(drawn->get(), &band) << "the band is drawn over the text";
+    }
+    const double oneLine = [&] {
+        select(*page, "Cutscene Subtitles");
+        return band.height;
+    }();
+    select(*page, "Note Delay");
+    EXPECT_GT(band.height, oneLine + 20) << "a second line makes the band taller";
 }
 
 TEST_F(PreferencesSubstateTest, AcceptTogglesTheRowsOwnSetting) {

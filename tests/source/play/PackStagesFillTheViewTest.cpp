@@ -1,13 +1,15 @@
 // The pack's songs on their stages, as the game builds them: at every section
 // the camera's view (where it settles on the singer, at the zooms the song
 // reaches, with the art-style swaps of its steps) is covered by opaque stage
-// layers, and the singer stands inside the view.
+// layers, and the closest of those views shows both singers whole, whichever
+// of them sings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,7 +45,8 @@ std::vector<std::string> packSongs() {
         text << in.rdbuf();
         const flx::Dynamic w = flx::Json::parse(text.str());
         const flx::Dynamic songs = w.get("songs");
-        for (int i = 0; i < songs.size(); ++i) out.push_back(Paths::formatToSongPath(songs.at(i).at(0).asString()));
+        for (int i = 0; i < songs.size(); ++i)
+            out.push_back(Paths::formatToSongPath(songs.at(i).at(0).asString()));
     }
     return out;
 }
@@ -147,7 +150,7 @@ protected:
     }
 };
 
-TEST_F(PackStagesFillTheViewTest, EverySectionOfEverySongShowsAFullSceneWithItsSingerInside) {
+TEST_F(PackStagesFillTheViewTest, EverySectionOfEverySongShowsAFullSceneWithBothSingersInside) {
     const std::vector<std::string> songs = packSongs();
     ASSERT_FALSE(songs.empty()) << "no pack in " << kBuild;
     for (const std::string& id : songs) {
@@ -180,8 +183,9 @@ TEST_F(PackStagesFillTheViewTest, EverySectionOfEverySongShowsAFullSceneWithItsS
             if (blackedOut()) continue;
             const double tweened = cam.zoom;
             cam.focusOn(ps->camFollow);
-            const std::string where = "section " + std::to_string(i) + " (step " + std::to_string(stepAt - length) +
-                                      ", on the " + (onPlayer ? "player" : "opponent") + ")";
+            const std::string where = "section " + std::to_string(i) + " (step " +
+                                      std::to_string(stepAt - length) + ", on the " +
+                                      (onPlayer ? "player" : "opponent") + ")";
             // The widest view the section reaches must be covered...
             cam.zoom = std::min(tweened, ps->defaultCamZoom);
             std::ostringstream view;  // what the check depends on: sections repeat it
@@ -193,13 +197,15 @@ TEST_F(PackStagesFillTheViewTest, EverySectionOfEverySongShowsAFullSceneWithItsS
                 const double holes = uncovered(cam);
                 if (holes > worstHoles) worstHoles = holes, worstAt = where;
             }
-            // ... and the singer stands inside the closest one.
+            // ... and the closest one shows both singers whole, whichever of them sings.
             cam.zoom = std::max(tweened, ps->defaultCamZoom);
-            const Character& singer = onPlayer ? static_cast<const Character&>(*ps->boyfriend) : *ps->dad;
-            const Box b = onScreen(singer, cam);
-            EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 1280 && b.bottom <= 720)
-                << where << ": the singer's box is " << b.left << ", " << b.top << " to " << b.right << ", "
-                << b.bottom << " at zoom " << cam.zoom;
+            for (const Character* c :
+                 std::initializer_list<const Character*>{ps->boyfriend.get(), ps->dad.get()}) {
+                const Box b = onScreen(*c, cam);
+                EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 1280 && b.bottom <= 720)
+                    << where << ": " << c->curCharacter << "'s box is " << b.left << ", " << b.top << " to "
+                    << b.right << ", " << b.bottom << " at zoom " << cam.zoom;
+            }
             cam.zoom = tweened;
         }
         EXPECT_EQ(worstHoles, 0) << "uncovered " << worstHoles * 100 << " % of the view at " << worstAt;
