@@ -387,8 +387,12 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
         // a copy of the text that rapidjson may write into, so that strings
         // and numbers are handed over where they stand rather than copied
         // character by character. The copy ends in a NUL, which a NUL inside
-        // the text stops short of.
-        std::string copy(buffer);
+        // the text stops short of. Sixteen NULs after it: the SSE2 string scan
+        // loads whole aligned 16-byte blocks, which must stay inside the copy.
+        std::string copy;
+        copy.reserve(length + 16);
+        copy.assign(buffer);
+        copy.append(16, '\0');
         rapidjson::InsituStringStream stream(copy.data());
         Builder builder;
         builder.quick = true;

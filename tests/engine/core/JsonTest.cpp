@@ -54,6 +54,18 @@ TEST(Json, ParsesKindsAndKeepsMemberOrder) {
     EXPECT_TRUE(v.get("a").at(2).isRecord());
 }
 
+// A save file or chart ending in a long string: the string scan reads
+// 16-byte blocks, and none may reach past the text (the sanitizer build
+// tells). Every length, so that the text's end falls on each offset.
+TEST(Json, StringsOfEveryLengthAtTheEndOfTheText) {
+    for (int n = 0; n < 48; ++n) {
+        const std::string value(static_cast<std::size_t>(n), 'x');
+        const Dynamic d = Json::parse("{\"k\":\"" + value + "\"}");
+        EXPECT_EQ(d.get("k").str(), value) << n;
+        EXPECT_EQ(Json::parse("\"" + value + "\"").str(), value) << n;
+    }
+}
+
 TEST(Json, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {
     Dynamic v = Json::parse(R"({"a": 1, "b": 2, "a": [3]})");
     EXPECT_EQ(v.keys(), (std::vector<std::string>{"a", "b"}));
