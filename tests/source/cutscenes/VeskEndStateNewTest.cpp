@@ -128,7 +128,9 @@ TEST_F(VeskEndStateNewTest, ChainPlaysThroughOnLibvlc) {
     }
     startGame<VeskEndStateNew>();
     std::vector<std::string> labels;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    // A bound against a hang only: libvlc under the thread sanitizer on a
+    // busy machine takes many seconds for the three short videos.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!arrived() && std::chrono::steady_clock::now() < end) {
         if (auto* s = state<VeskEndStateNew>())
             if (labels.empty() || labels.back() != s->curVideo) labels.push_back(s->curVideo);
