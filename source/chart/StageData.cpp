@@ -36,15 +36,15 @@ std::string typeName(const flx::Dynamic& v) {
 }
 
 // An [x, y] position: a missing element reads as 0, a wrong one too.
-void checkPosition(flx::Dynamic& spec, const std::string& file, const char* key) {
-    flx::Dynamic p = spec.get(key);
+void checkPosition(flx::Dynamic& stage, const std::string& file, const char* key) {
+    flx::Dynamic p = stage.get(key);
     if (p.isNull()) {
         complain(file, key, "is missing", "the character keeps its default place");
         return;
     }
     if (!p.isArray()) {
         complain(file, key, "is " + typeName(p) + ", not [x, y]", "the character keeps its default place");
-        spec.remove(key);
+        stage.remove(key);
         return;
     }
     for (int i = 0; i < p.size() && i < 2; ++i) {
@@ -58,45 +58,45 @@ void checkPosition(flx::Dynamic& spec, const std::string& file, const char* key)
             p.setAt(i, 0.0);
         }
     }
-    spec.set(key, p);
+    stage.set(key, p);
 }
 
 }  // namespace
 
-StageSpec StageData::checked(StageSpec spec, const std::string& file) {
-    if (!spec.isRecord()) {
-        FLX_TRACE(file << ": a stage file holds an object, not " << typeName(spec) << "; using the defaults");
+StageSpec StageData::checked(StageSpec stage, const std::string& file) {
+    if (!stage.isRecord()) {
+        FLX_TRACE(file << ": a stage file holds an object, not " << typeName(stage) << "; using the defaults");
         return flx::Dynamic::record();
     }
-    if (spec.has("directory")) {
-        const flx::Dynamic dir = spec.get("directory");
+    if (stage.has("directory")) {
+        const flx::Dynamic dir = stage.get("directory");
         if (!dir.isNull() && !dir.isString()) {
             complain(file, "directory", "is " + typeName(dir) + ", not a text", "using the shared folder");
-            spec.remove("directory");
+            stage.remove("directory");
         } else if (dir.isString()) {
             if (auto why = flx::AssetPath::problem(dir.str())) {
                 complain(file, "directory", "is refused (" + *why + ")", "using the shared folder");
-                spec.remove("directory");
+                stage.remove("directory");
             }
         }
     }
-    if (spec.has("defaultZoom")) {
-        const flx::Dynamic zoom = spec.get("defaultZoom");
+    if (stage.has("defaultZoom")) {
+        const flx::Dynamic zoom = stage.get("defaultZoom");
         if (!zoom.isNumber()) {
             complain(file, "defaultZoom", "is " + typeName(zoom) + ", not a number", "using the default zoom");
-            spec.remove("defaultZoom");
+            stage.remove("defaultZoom");
         } else if (!(zoom.asFloat() >= ZOOM_MIN && zoom.asFloat() <= ZOOM_MAX)) {
             complain(file, "defaultZoom", "is out of range", "using the default zoom");
-            spec.remove("defaultZoom");
+            stage.remove("defaultZoom");
         }
     }
-    if (spec.has("isPixelStage") && !spec.get("isPixelStage").isBool()) {
-        complain(file, "isPixelStage", "is " + typeName(spec.get("isPixelStage")) + ", not true or false",
+    if (stage.has("isPixelStage") && !stage.get("isPixelStage").isBool()) {
+        complain(file, "isPixelStage", "is " + typeName(stage.get("isPixelStage")) + ", not true or false",
                  "using false");
-        spec.remove("isPixelStage");
+        stage.remove("isPixelStage");
     }
-    for (const char* key : {"boyfriend", "girlfriend", "opponent"}) checkPosition(spec, file, key);
-    return spec;
+    for (const char* key : {"boyfriend", "girlfriend", "opponent"}) checkPosition(stage, file, key);
+    return stage;
 }
 
 StageSpec StageData::getStageFile(const std::string& stage) {

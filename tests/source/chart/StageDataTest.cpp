@@ -122,8 +122,8 @@ TEST_F(StageDataTest, BrokenValuesAreTracedWithTheirFieldAndFallBack) {
         SCOPED_TRACE(c.name);
         stageTrace().clear();
         write(std::string("mods/stages/") + c.name + ".json", c.text);
-        const StageSpec spec = StageData::getStageFile(c.name);
-        EXPECT_EQ(flx::Json::stringify(spec), c.expect);
+        const StageSpec stage = StageData::getStageFile(c.name);
+        EXPECT_EQ(flx::Json::stringify(stage), c.expect);
         bool named = false;
         for (const std::string& l : stageTrace())
             named = named || (l.find(std::string("mods/stages/") + c.name + ".json") != std::string::npos &&
