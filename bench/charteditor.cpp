@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "BenchRenderers.hpp"
 #include "app/FlxGame.hpp"
 #include "app/FlxGameServices.hpp"
 #include "app/FlxTransitionableState.hpp"
@@ -31,48 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class CountingRenderer : public flx::FlxRenderer {
-public:
-    int quads = 0;
-    float sink = 0;
-    void beginFrame(int, int, flx::FlxRect, int, int) override { quads = 0; }
-    void setClip(const flx::FlxRect*) override {}
-    void drawQuad(const flx::TextureSource&, flx::FlxShader*, flx::BlendMode, const flx::RenderVertex v[4]) override {
-        ++quads;
-        sink += v[0].x + v[2].y;
-    }
-    void fillRect(const flx::FlxRect& r, flx::FlxColor) override {
-        ++quads;
-        sink += static_cast<float>(r.width);
-    }
-    void endFrame() override {}
-};
-
-enum RendererKind { NO_RENDERER = 0, COUNTING = 1, OPENGL = 2 };
-
-struct GlContext {
-    std::unique_ptr<flx::PlatformWindow> window;
-    std::unique_ptr<flx::FlxRenderer> renderer;
-    GlContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            flx::WindowAttributes attributes;
-            attributes.hidden = true;
-            window = std::make_unique<flx::PlatformWindow>(attributes);
-            window->makeCurrent();
-            renderer = std::make_unique<flx::FlxRenderer>();
-            if (!renderer->init()) renderer.reset();
-        } catch (const std::exception&) {
-            renderer.reset();
-        }
-    }
-};
-
-GlContext& glContext() {
-    static GlContext c;
-    return c;
-}
+using namespace bench;
 
 int entries(const flx::Dynamic& section) {
     return section.get("sectionNotes").size();
@@ -113,8 +73,12 @@ std::pair<flx::Dynamic, int> densestChart() {
             sections.push(flx::Dynamic::record(
                 {{"sectionNotes", list}, {"lengthInSteps", 16}, {"mustHitSection", s % 2 == 0}}));
         }
-        best = flx::Dynamic::record({{"song", "Bench Song"}, {"notes", sections}, {"bpm", 150},
-                                     {"player1", "bf"}, {"player2", "dad"}, {"stage", "stage"}});
+        best = flx::Dynamic::record({{"song", "Bench Song"},
+                                     {"notes", sections},
+                                     {"bpm", 150},
+                                     {"player1", "bf"},
+                                     {"player2", "dad"},
+                                     {"stage", "stage"}});
     }
     int busiest = 0;
     const flx::Dynamic notes = best.get("notes");
@@ -153,8 +117,8 @@ struct World {
         PlayState::SONG = chart.shallowCopy();
         PlayState::SONG.set("notes", chart.get("notes").shallowCopy());
         flx::FlxTransitionableState::skipNextTransOut = true;
-        game = std::make_unique<flx::FlxGame>(1280, 720,
-                                              [] { return flx::Ref<flx::FlxState>(flx::make<ChartingState>()); });
+        game = std::make_unique<flx::FlxGame>(
+            1280, 720, [] { return flx::Ref<flx::FlxState>(flx::make<ChartingState>()); });
         game->step(0);
         return dynamic_cast<ChartingState*>(flx::FlxG::state());
     }
@@ -221,9 +185,9 @@ void BM_ChartEditorFrame(benchmark::State& state) {
     }
     state.counters["shown_notes"] = editor->curRenderedNotes->length() + editor->nextRenderedNotes->length();
     state.counters["grid_height"] = editor->gridBG->height;
-    if (kind == COUNTING) state.counters["quads"] = counting.quads;
-    state.counters["frame_pct"] =
-        benchmark::Counter(1.0 / 6000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (kind == COUNTING) state.counters["quads"] = counting.quads + counting.fills;
+    state.counters["frame_pct"] = benchmark::Counter(
+        1.0 / 6000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     world.game.reset();
     flx::FlxG::renderer = nullptr;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "BenchRenderers.hpp"
 #include "app/FlxGame.hpp"
 #include "app/FlxGameServices.hpp"
 #include "app/FlxState.hpp"
@@ -41,62 +42,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Takes the frame as the real renderer would and keeps count, without GL.
-class CountingRenderer : public flx::FlxRenderer {
-public:
-    int quads = 0, fills = 0, clips = 0;
-    std::unordered_set<const void*> textures;
-    float sink = 0;
-
-    void beginFrame(int, int, flx::FlxRect, int, int) override {
-        quads = fills = clips = 0;
-        textures.clear();
-    }
-    void setClip(const flx::FlxRect*) override { ++clips; }
-    void drawQuad(const flx::TextureSource& tex, flx::FlxShader*, flx::BlendMode,
-                  const flx::RenderVertex v[4]) override {
-        ++quads;
-        textures.insert(tex.key);
-        sink += v[0].x + v[2].y;
-    }
-    void fillRect(const flx::FlxRect& r, flx::FlxColor) override {
-        ++fills;
-        sink += static_cast<float>(r.width);
-    }
-    void endFrame() override {}
-};
-
-enum RendererKind { NO_RENDERER = 0, COUNTING = 1, OPENGL = 2 };
-
-// An offscreen window with a GL 3.3 context and the real renderer, made once.
-struct GlContext {
-    std::unique_ptr<flx::PlatformWindow> window;
-    std::unique_ptr<flx::FlxRenderer> renderer;
-    GlContext() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        try {
-            flx::WindowAttributes attributes;
-            attributes.hidden = true;
-            window = std::make_unique<flx::PlatformWindow>(attributes);
-            window->makeCurrent();
-            renderer = std::make_unique<flx::FlxRenderer>();
-            if (!renderer->init()) renderer.reset();
-        } catch (const std::exception&) {
-            renderer.reset();
-        }
-    }
-};
-
-GlContext& glContext() {
-    static GlContext c;
-    return c;
-}
+using namespace bench;
 
 // A song script of the usual kind: reads and writes play-state fields by
 // name every frame.
 std::string writeScript(int n) {
-    const fs::path file = fs::path(QUORVEL_BINARY_DIR) / "bench-playstate" / ("script" + std::to_string(n) + ".lua");
+    const fs::path file =
+        fs::path(QUORVEL_BINARY_DIR) / "bench-playstate" / ("script" + std::to_string(n) + ".lua");
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "local t = 0\n"
                            "function onUpdate(elapsed)\n"
@@ -233,9 +185,8 @@ void BM_PlayStateFrame(benchmark::State& state) {
         state.counters["programs"] = framePrograms;
     }
     // The frame's time as a share of a 60 Hz frame: seconds per frame * 6000.
-    state.counters["frame_pct"] =
-        benchmark::Counter(1.0 / 6000.0,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["frame_pct"] = benchmark::Counter(
+        1.0 / 6000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     world.game.reset();
     flx::FlxG::renderer = nullptr;
 }
