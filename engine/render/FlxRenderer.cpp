@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/Trace.hpp"
+#include "render/TextureCompression.hpp"
 
 namespace flx {
 
@@ -20,10 +21,14 @@ struct FlxRenderer::Gl {
 struct FlxRenderer::Tile {
     GLuint id = 0;
     int x = 0, y = 0, w = 0, h = 0;  // the tile's pixels within the image
+    bool opaque = false;             // compressed without alpha
 };
 
 struct FlxRenderer::Texture {
     std::uint64_t version = 0;
+    // Block-compressed (its tiles; opaque: without alpha). A picture that
+    // changed after its first upload is not compressed again.
+    bool compressed = false, compressible = true;
     int width = 0, height = 0, tileSize = 0;
     int columns = 0, rows = 0;
     bool mipmapped = false;   // drawn at less than half its size once: keeps mipmaps from then on
@@ -50,6 +55,10 @@ struct FlxRenderer::Page {
 };
 
 namespace {
+
+// From the S3TC extension (not in the core header).
+constexpr GLenum COMPRESSED_RGB_DXT1 = 0x83F0;
+constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
 
 // Edge pixels repeated around a picture on a page: bilinear filtering at the
 // picture's edge reads one texel beyond it.
@@ -82,6 +91,16 @@ float shrinkage(const RenderVertex v[4], float texW, float texH, float pixelsPer
     };
     return std::min(along(v[0], v[1]), along(v[0], v[3]));
 }
+
+// The share of the picture a quad shows (its area in texture coordinates).
+float shownShare(const RenderVertex v[4]) {
+    const float a = (v[1].u - v[0].u) * (v[3].v - v[0].v) - (v[1].v - v[0].v) * (v[3].u - v[0].u);
+    return std::fabs(a);
+}
+
+// A picture whose first quad shows this share of it or less is a sheet of
+// frames: much memory, few pixels sampled from it a frame.
+constexpr float SHEET_SHARE = 0.25f;
 
 // Large pictures shown this much smaller keep a copy on the GPU only at the
 // size they are shown at, in whole steps, at most this many pixels to one.
@@ -173,6 +192,13 @@ bool FlxRenderer::init() {
     gl_ = std::move(gl);
 
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gpuMaxTextureSize_);
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions && !compressionAvailable_; ++i) {
+        const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        compressionAvailable_ = name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0;
+    }
+    compressionOn_ = compressionAvailable_;
     if (gpuMaxTextureSize_ <= 0) gpuMaxTextureSize_ = 2048;
     maxTextureSize_ = gpuMaxTextureSize_;
 
@@ -268,11 +294,14 @@ void FlxRenderer::applyClip() {
               static_cast<GLsizei>(std::max(0L, bottom - top)));
 }
 
-FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage, float shrink) {
+FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage, float shrink, float shown) {
     const bool shrunk = shrink >= 2;
     auto it = textures_.find(src.key);
     if (it == textures_.end()) {
         auto t = std::make_unique<Texture>();
+        // Compressed pictures cost more to sample on a software driver: only
+        // sheets of frames, whose memory is what counts, are compressed.
+        t->compressible = shown <= SHEET_SHARE;
         t->pageable = pagesOn_ && onPage && pageSized(src.width, src.height);
         // Shown far smaller than its size (a stage's background, combo
         // digits at half size): the GPU holds it at about the size it is
@@ -289,6 +318,7 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         // Quads of it already batched must still see the old pixels; the
         // batch need not end for anyone else's change.
         if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        t.compressible = false;
         if (resized && t.page >= 0) {
             // Its place fits the old size only: a picture whose size changes
             // (a text being typed) would use up page after page.
@@ -329,7 +359,8 @@ std::size_t FlxRenderer::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [key, t] : textures_) {
         std::size_t own = 0;
-        for (const Tile& tile : t->tiles) own += std::size_t(tile.w) * tile.h * 4;
+        for (const Tile& tile : t->tiles)
+            own += t->compressed ? compressedSize(tile.w, tile.h, tile.opaque) : std::size_t(tile.w) * tile.h * 4;
         bytes += t->mipmapped ? own + own / 3 : own;
     }
     const std::size_t side = static_cast<std::size_t>(std::min(PAGE_SIZE, maxTextureSize_));
@@ -459,6 +490,12 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         }
     }
     t.version = src.version;
+    // Art from a file, large and smooth: compressed. Pixels made or changed
+    // at run time (text, pictures drawn into) stay exact.
+    const bool compress = compressionOn_ && t.compressible && src.lazy && src.smooth &&
+                          static_cast<long>(W) * H >= COMPRESS_MIN_PIXELS;
+    const bool sub = sameLayout && !compress && !t.compressed;
+    t.compressed = compress;
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, W);
@@ -466,10 +503,17 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         glBindTexture(GL_TEXTURE_2D, tile.id);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
         glPixelStorei(GL_UNPACK_SKIP_ROWS, tile.y);
-        if (sameLayout) {
+        if (sub) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.w, tile.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            if (compress) {
+                const CompressedPicture c = compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
+                tile.opaque = c.opaque;
+                glCompressedTexImage2D(GL_TEXTURE_2D, 0, c.opaque ? COMPRESSED_RGB_DXT1 : COMPRESSED_RGBA_DXT5,
+                                       tile.w, tile.h, 0, static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             setFilter(true, t.mipmapped);
@@ -527,7 +571,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
                              ? 0.0f
                              : shrinkage(v, static_cast<float>(tex.width), static_cast<float>(tex.height),
                                          pixelsPerGameX, pixelsPerGameY);
-    Texture* found = texture(tex, program == defaultShader_.get(), shrink);
+    Texture* found = texture(tex, program == defaultShader_.get(), shrink, shownShare(v));
     if (!found) return;
     Texture& t = *found;
     if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {

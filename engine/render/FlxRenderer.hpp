@@ -130,6 +130,14 @@ public:
     // What the textures and pages held now take, mipmaps counted (a third
     // more): on a software driver this is the process's own memory.
     std::size_t textureBytes() const;
+    // Large smooth sheets of frames from files (a picture whose first quad
+    // shows a quarter of it or less) are block-compressed on upload where the
+    // GPU can sample that (on by default there). Tests that compare exact
+    // pixels turn it off; textures already uploaded keep their form.
+    void setTextureCompression(bool on) { compressionOn_ = on && compressionAvailable_; }
+    bool textureCompression() const { return compressionOn_; }
+    // Smallest picture (in pixels) worth compressing.
+    static constexpr long COMPRESS_MIN_PIXELS = 512L * 512L;
 
 private:
     struct Gl;
@@ -141,8 +149,8 @@ private:
     // drawn with the default shader, so the picture may go on a page.
     // shrink: how many of its pixels a window pixel covers where the quad
     // shows it (2 or more: less than half its size; mipmaps, or for a large
-    // picture a reduced copy).
-    Texture* texture(const TextureSource& src, bool onPage, float shrink);
+    // picture a reduced copy). shown: the share of the picture the quad shows.
+    Texture* texture(const TextureSource& src, bool onPage, float shrink, float shown);
     bool upload(Texture& t, const TextureSource& src);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
@@ -185,6 +193,7 @@ private:
     int gpuMaxTextureSize_ = 0, maxTextureSize_ = 0;
     int uploads_ = 0;
     int mipmappedTextures_ = 0;
+    bool compressionAvailable_ = false, compressionOn_ = false;
     std::uint8_t white_[4] = {255, 255, 255, 255};
 };
 

@@ -1,0 +1,169 @@
+#include "render/TextureCompression.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "RenderFixture.hpp"
+
+namespace flx::test {
+namespace {
+
+// The colour half of a DXT block decoded: the 16 pixels' RGB.
+std::array<Rgba, 16> decodeColours(const std::uint8_t* block) {
+    auto rgb = [](unsigned c) {
+        return Rgba{static_cast<int>(((c >> 11) & 31) * 255 / 31), static_cast<int>(((c >> 5) & 63) * 255 / 63),
+                    static_cast<int>((c & 31) * 255 / 31), 255};
+    };
+    const unsigned c0 = block[0] | (block[1] << 8), c1 = block[2] | (block[3] << 8);
+    const Rgba a = rgb(c0), b = rgb(c1);
+    const Rgba palette[4] = {a, b, {(2 * a.r + b.r) / 3, (2 * a.g + b.g) / 3, (2 * a.b + b.b) / 3, 255},
+                             {(a.r + 2 * b.r) / 3, (a.g + 2 * b.g) / 3, (a.b + 2 * b.b) / 3, 255}};
+    std::array<Rgba, 16> out{};
+    const unsigned bits = block[4] | (block[5] << 8) | (block[6] << 16) | (unsigned(block[7]) << 24);
+    for (int i = 0; i < 16; ++i) out[static_cast<std::size_t>(i)] = palette[(bits >> (2 * i)) & 3];
+    return out;
+}
+
+::testing::AssertionResult nearColour(Rgba got, Rgba want, int tolerance) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+}
+
+TEST(TextureCompression, BlocksCoverThePictureAndOpaqueOnesDropAlpha) {
+    struct Case {
+        int w, h, alpha;
+        bool opaque;
+        std::size_t bytes;
+    } cases[] = {
+        {1, 1, 255, true, 8},     {5, 3, 255, true, 2 * 8},  {8, 8, 255, true, 4 * 8},
+        {8, 8, 254, false, 4 * 16}, {9, 5, 0, false, 3 * 2 * 16},
+    };
+    for (const Case& c : cases) {
+        Image img(c.w, c.h, {10, 200, 30, c.alpha});
+        const CompressedPicture p = compressPicture(img.rgba.data(), c.w, 0, 0, c.w, c.h);
+        EXPECT_EQ(p.opaque, c.opaque) << c.w << "x" << c.h;
+        EXPECT_EQ(p.blocks.size(), c.bytes) << c.w << "x" << c.h;
+        EXPECT_EQ(compressedSize(c.w, c.h, c.opaque), c.bytes);
+    }
+}
+
+// Half a block seen, in two colours, half transparent black: the seen half
+// keeps its colours (fitted together with the black, the block's two
+// colours would run through the dark and miss them).
+TEST(TextureCompression, TransparentPixelsDoNotPullTheVisibleOnesAstray) {
+    const Rgba orange{200, 110, 40, 255}, pale{235, 225, 170, 255};
+    Image img(4, 4, {0, 0, 0, 0});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) img.set(x, y, y < 2 ? orange : pale);
+    const CompressedPicture p = compressPicture(img.rgba.data(), 4, 0, 0, 4, 4);
+    ASSERT_FALSE(p.opaque);
+    const auto colours = decodeColours(p.blocks.data() + 8);  // after the alpha half
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_TRUE(nearColour(colours[y * 4 + x], y < 2 ? orange : pale, 12)) << x << "," << y;
+}
+
+// A region of a larger picture (one tile of it) reads that region only.
+TEST(TextureCompression, ARegionReadsOnlyItsOwnPixels) {
+    Image img(16, 8, {0, 0, 255, 255});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) img.set(x, y, {255, 255, 0, 255});
+    const CompressedPicture p = compressPicture(img.rgba.data(), 16, 8, 0, 8, 8);
+    ASSERT_TRUE(p.opaque);
+    for (std::size_t b = 0; b < p.blocks.size(); b += 8)
+        for (const Rgba& c : decodeColours(p.blocks.data() + b)) EXPECT_TRUE(nearColour(c, {255, 255, 0, 255}, 8));
+}
+
+// Pixels from a file, handed over at upload.
+struct FilePixels : TexturePixels {
+    Image image;
+    explicit FilePixels(Image i) : image(std::move(i)) {}
+    const std::uint8_t* pixelsForUpload() override { return image.rgba.data(); }
+    TextureSource source() {
+        TextureSource t{this, image.version, image.width, image.height, nullptr, true};
+        t.lazy = this;
+        return t;
+    }
+};
+
+using CompressedTextureTest = RenderTest;
+
+// A sheet of 16 frames, 256 x 256 each, in four colours on transparent
+// ground; every frame shows a square of its colour.
+Image sheet() {
+    Image img(1024, 1024, {0, 0, 0, 0});
+    const Rgba colours[4] = {{230, 30, 30, 255}, {30, 200, 60, 255}, {40, 60, 220, 255}, {240, 220, 40, 255}};
+    for (int f = 0; f < 16; ++f)
+        for (int y = 32; y < 224; ++y)
+            for (int x = 32; x < 224; ++x) img.set((f % 4) * 256 + x, (f / 4) * 256 + y, colours[f % 4]);
+    return img;
+}
+
+TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
+    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    FilePixels pixels(sheet());
+    auto frameOf = [&](int f) {
+        const float u = (f % 4) / 4.0f, v = (f / 4) / 4.0f;
+        begin(200, 200);
+        const auto q = quad(0, 0, 200, 200, 1, 1, 1, 1, u, v, u + 0.25f, v + 0.25f);
+        renderer.drawQuad(pixels.source(), nullptr, BlendMode::Normal, q.data());
+        finish();
+    };
+    frameOf(5);
+    // One byte a pixel (it has alpha), against four.
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(1024) * 1024);
+    EXPECT_TRUE(near(pixel(100, 100), {30, 200, 60, 255}, 8));
+    EXPECT_TRUE(near(pixel(4, 4), {0, 0, 0, 255}, 2));  // the transparent ground
+    frameOf(7);
+    EXPECT_TRUE(near(pixel(100, 100), {240, 220, 40, 255}, 8));
+    EXPECT_TRUE(near(pixel(196, 100), {0, 0, 0, 255}, 2));
+}
+
+TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayExact) {
+    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    const std::size_t rgba = std::size_t(1024) * 1024 * 4;
+    // At its size (no reduced copy), by `share` of it each way.
+    auto drawn = [&](FilePixels& p, float share) {
+        begin(200, 200);
+        const auto q = quad(0, 0, share * 1024, share * 1024, 1, 1, 1, 1, 0, 0, share, share);
+        renderer.drawQuad(p.source(), nullptr, BlendMode::Normal, q.data());
+        finish();
+        const std::size_t bytes = renderer.textureBytes();
+        renderer.releaseTexture(&p);
+        return bytes;
+    };
+    // A background, shown whole.
+    FilePixels background(sheet());
+    EXPECT_EQ(drawn(background, 1.0f), rgba);
+    // Shown by half each way: a quarter of it, still a sheet.
+    FilePixels quarter(sheet());
+    EXPECT_EQ(drawn(quarter, 0.5f), rgba / 4);
+
+    renderer.setTextureCompression(false);
+    FilePixels off(sheet());
+    EXPECT_EQ(drawn(off, 0.25f), rgba);
+    renderer.setTextureCompression(true);
+
+    // Changed after its first upload: from then on exact pixels.
+    FilePixels changing(sheet());
+    begin(200, 200);
+    const auto q = quad(0, 0, 256, 256, 1, 1, 1, 1, 0, 0, 0.25f, 0.25f);
+    renderer.drawQuad(changing.source(), nullptr, BlendMode::Normal, q.data());
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), rgba / 4);
+    changing.image.set(128, 128, {255, 255, 255, 255});
+    changing.image.version = 2;
+    begin(200, 200);
+    renderer.drawQuad(changing.source(), nullptr, BlendMode::Normal, q.data());
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), rgba);
+    EXPECT_TRUE(near(pixel(128, 128), {255, 255, 255, 255}, 0));
+}
+
+}  // namespace
+}  // namespace flx::test
