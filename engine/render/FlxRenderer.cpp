@@ -63,9 +63,11 @@ constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
 // Edge pixels repeated around a picture on a page: bilinear filtering at the
 // picture's edge reads one texel beyond it.
 constexpr int PAGE_BORDER = 1;
-// Added to u of a quad on a page that is drawn nearest-filtered; the default
-// vertex shader takes it off again and tells the fragment stage.
-constexpr float NEAREST_ON_PAGE = 16.0f;
+// Added to u of a quad of pixel art drawn with the default shader, on a page
+// or not; the default vertex shader takes it off again and tells the
+// fragment stage, which then picks texels itself by one rule, so a picture
+// looks the same on a page as on its own texture.
+constexpr float NEAREST_MARK = 16.0f;
 
 // Small by area (a health bar or a line of text is long and thin).
 bool pageSized(int w, int h) {
@@ -599,8 +601,8 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         const float S = static_cast<float>(std::min(PAGE_SIZE, maxTextureSize_));
         RenderVertex q[4];
         // Pixel art is marked for the default shader's nearest sampling
-        // (NEAREST_ON_PAGE), so smooth and sharp pictures batch together.
-        const float mark = tex.smooth ? 0.0f : NEAREST_ON_PAGE;
+        // (NEAREST_MARK), so smooth and sharp pictures batch together.
+        const float mark = tex.smooth ? 0.0f : NEAREST_MARK;
         for (int i = 0; i < 4; ++i) {
             q[i] = v[i];
             q[i].u = (t.pageX + v[i].u * t.width) / S + mark;
@@ -611,15 +613,21 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         t.batch = batchSerial_;
         return;
     }
+    const float mark = !tex.smooth && program == defaultShader_.get() ? NEAREST_MARK : 0.0f;
     if (t.tiles.size() == 1) {
-        pushQuad(t.tiles[0].id, t.width, t.height, tex.smooth, t.mipmapped, program, blend, v);
+        RenderVertex q[4];
+        for (int i = 0; i < 4; ++i) {
+            q[i] = v[i];
+            q[i].u += mark;
+        }
+        pushQuad(t.tiles[0].id, t.width, t.height, tex.smooth, t.mipmapped, program, blend, q);
         t.batch = batchSerial_;
     } else {
-        drawTiled(t, tex.smooth, program, blend, v);
+        drawTiled(t, tex.smooth, mark, program, blend, v);
     }
 }
 
-void FlxRenderer::drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMode blend,
+void FlxRenderer::drawTiled(Texture& t, bool smooth, float mark, FlxShader* shader, BlendMode blend,
                             const RenderVertex v[4]) {
     // Which patch axis the u coordinate runs along (the other carries v).
     // Sprites give either layout (rotated atlas frames swap them).
@@ -641,7 +649,7 @@ void FlxRenderer::drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMod
             float t0 = uAlongS ? vlo : ulo, t1 = uAlongS ? vhi : uhi;
             RenderVertex q[4] = {at(v, s0, t0), at(v, s1, t0), at(v, s1, t1), at(v, s0, t1)};
             for (RenderVertex& p : q) {
-                p.u = (p.u * W - tile.x) / tile.w;
+                p.u = (p.u * W - tile.x) / tile.w + mark;
                 p.v = (p.v * H - tile.y) / tile.h;
             }
             pushQuad(tile.id, tile.w, tile.h, smooth, t.mipmapped, shader, blend, q);

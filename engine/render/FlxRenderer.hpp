@@ -158,17 +158,16 @@ private:
     void makeMipmaps(Texture& t);
     void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped, FlxShader* shader,
                   BlendMode blend, const RenderVertex v[4]);
-    void drawTiled(Texture& t, bool smooth, FlxShader* shader, BlendMode blend, const RenderVertex v[4]);
+    // mark: NEAREST_MARK for pixel art drawn with the default shader, else 0.
+    void drawTiled(Texture& t, bool smooth, float mark, FlxShader* shader, BlendMode blend,
+                   const RenderVertex v[4]);
     FlxShader* usable(FlxShader* shader);
     void applyClip();
 
     std::unique_ptr<Gl> gl_;
     std::unordered_map<const void*, std::unique_ptr<Texture>> textures_;
     std::vector<std::unique_ptr<Page>> pages_;
-    // Off until a paged line of text draws exactly as its own texture does
-    // (the story menu's track list came out one column wider than the
-    // week editor's preview of it).
-    bool pagesOn_ = false;
+    bool pagesOn_ = true;
     std::vector<unsigned> frameTextureIds_;
     std::vector<const void*> frameProgramIds_;
     int lastFrameTextures_ = 0, lastFramePrograms_ = 0;

@@ -38,7 +38,10 @@ uniform vec2 uTextureSize;
 flat in float vNearest;
 out vec4 fragColor;
 vec4 flxTexture(vec2 uv) {
-    if (vNearest > 0.5) uv = (floor(uv * uTextureSize) + 0.5) / uTextureSize;
+    // A pixel centre exactly on a texel edge (art at a half-pixel place)
+    // takes the texel to its right, as nearest filtering of the picture's own
+    // texture does: the page coordinate's rounding error must not tip it.
+    if (vNearest > 0.5) uv = (floor(uv * uTextureSize + 1.0 / 256.0) + 0.5) / uTextureSize;
     return texture(uTexture, uv) * vColor;
 }
 #define main flxSpriteMain

@@ -525,6 +525,40 @@ TEST_F(TextureTest, SmallPicturesOnPagesLookAsOnTheirOwn) {
     EXPECT_EQ(renderer.framePrograms(), 1);
 }
 
+// Pixel art (a line of text drawn without smoothing) at half-pixel places:
+// every pixel centre lies on a texel edge, where nearest filtering of the
+// picture's own texture takes the texel to its right. On a page, wherever
+// the picture sits on it, each pixel takes the same texel.
+TEST_F(TextureTest, PixelArtAtHalfPixelPlacesLooksOnAPageAsOnItsOwn) {
+    std::vector<Image> images;
+    for (int i = 0; i < 5; ++i) {
+        Image img(37 + 13 * i, 6, {0, 0, 0, 0});
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if ((x * 7 + i) % 5 < 2) img.set(x, y, {230, 90, 120, 255});
+        images.push_back(img);
+    }
+    auto scene = [&] {
+        begin(320, 64);
+        renderer.fillRect(FlxRect(0, 0, 320, 64), 0xFF000000);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const Image& img = images[i];
+            draw(img, quad(0.5f + 61.0f * static_cast<float>(i % 5), 3.5f + 9.0f * static_cast<float>(i),
+                           static_cast<float>(img.width), static_cast<float>(img.height)));
+        }
+        finish();
+        return pixels;
+    };
+    renderer.setTexturePages(false);
+    const auto own = scene();
+    renderer.setTexturePages(true);
+    const auto paged = scene();
+    ASSERT_EQ(own.size(), paged.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < own.size(); i += 4) differing += own[i] != paged[i] || own[i + 1] != paged[i + 1];
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(TextureTest, PicturesLeaveThePageWhenResizedOrGivenTheirOwnShader) {
     Image a(3, 3, {255, 0, 0, 255}), b(3, 3, {0, 255, 0, 255});
     auto own = make<FlxShader>("void main() { fragColor = flxTexture(vTexCoord).bgra; }");
