@@ -1,11 +1,14 @@
 // Mixing cost: one device buffer of 1,024 frames with a song playing (instrumental and
-// vocals) and eight sound effects on top, on a hand-pulled mixer.
+// vocals) and eight sound effects on top, on a hand-pulled mixer; and the cost of
+// decoding a streamed song ahead of the mix (the decoder thread's share).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sound/Mixer.hpp"
+#include "sound/SoundStream.hpp"
 
 using namespace flx;
 
@@ -44,5 +47,29 @@ void BM_MixBuffer(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()) * frames / 44100.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixBuffer)->Unit(benchmark::kMicrosecond);
+
+// The pack's longest song's instrumental decoded through a voice's ring, as the
+// decoder thread does it; one iteration tops up a drained ring.
+void BM_StreamDecode(benchmark::State& state) {
+    const std::string path = std::string(QUORVEL_BINARY_DIR) + "/assets/songs/zell-ka-prond/Inst.ogg";
+    Ref<SoundData> song = SoundData::fromFile(path, SoundData::Storage::Streamed);
+    if (!song || !song->streamed()) {
+        state.SkipWithError("no content pack in the build tree");
+        return;
+    }
+    SoundStream stream(song->source());
+    stream.setLooped(true);
+    stream.request(1, 0);
+    std::int64_t read = 0;
+    for (auto _ : state) {
+        while (stream.fill()) {
+        }
+        read += stream.available(1, read);
+        stream.consumed(1, read);
+    }
+    // Seconds of song decoded per second: how many times faster than it plays.
+    state.counters["audio s"] = benchmark::Counter(double(read) / 44100.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StreamDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "play/PlayState.hpp"
 #include "render/FlxRenderer.hpp"
 #include "save/FlxSave.hpp"
+#include "sound/Mixer.hpp"
 #include "sound/SoundData.hpp"
 #include "tween/FlxTimer.hpp"
 #include "tween/FlxTween.hpp"
@@ -133,9 +134,12 @@ void BM_SongPlayMemory(benchmark::State& state) {
             // What the peak is made of, at the song's end: the textures (on a
             // software driver in this process's memory) and the decoded sounds.
             double soundMiB = 0;
+            // Decoded samples, the files of streamed sounds and the playing voices' buffers.
             for (const auto& [id, sound] : flx::Assets::cache().sounds)
                 if (auto data = flx::refCast<flx::SoundData>(sound))
-                    soundMiB += static_cast<double>(data->frames()) * 4 / (1024.0 * 1024.0);
+                    soundMiB += static_cast<double>(data->memoryBytes()) / (1024.0 * 1024.0);
+            if (flx::Ref<flx::Mixer> mixer = flx::Mixer::current())
+                soundMiB += static_cast<double>(mixer->streamBytes()) / (1024.0 * 1024.0);
             const double textureMiB = static_cast<double>(renderer.textureBytes()) / (1024.0 * 1024.0);
             const double peak = statusMiB("VmHWM");
 

@@ -419,6 +419,10 @@ bool Cache::removeSound(std::string_view id) {
     return true;
 }
 
+void Cache::soundInUse(std::string_view id) {
+    if (auto at = soundStored.find(id); at != soundStored.end()) soundStored.erase(at);
+}
+
 void Cache::clear(std::string_view prefix) {
     auto match = [&](const std::string& id) { return startsWith(id, prefix); };
     eraseIf(bitmaps, match);

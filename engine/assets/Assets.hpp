@@ -166,6 +166,9 @@ struct Cache {
     Ref<Object> getSound(std::string_view id) const;
     void setSound(std::string_view id, Ref<Object> sound);
     bool removeSound(std::string_view id);
+    // A sound of the running state (loaded to play, not ahead for the next one): it
+    // goes at the next state switch once nothing else holds it.
+    void soundInUse(std::string_view id);
 
     // Drops every entry whose id starts with prefix (all when empty).
     void clear(std::string_view prefix = {});
@@ -173,9 +176,10 @@ struct Cache {
     // pictures only the old state showed); how many went.
     std::size_t clearUnusedBitmaps();
     // Drops the sounds whose id starts with prefix that nothing but this
-    // cache holds, except those stored since the last call (called on a state
-    // switch: what the leaving state loaded ahead for the next one stays, as a
-    // loading screen's song does); how many went.
+    // cache holds, except those stored since the last call and not marked in
+    // use since (called on a state switch: what the leaving state loaded ahead
+    // for the next one stays, as a loading screen's song does, while what it
+    // played goes with it); how many went.
     std::size_t clearUnusedSounds(std::string_view prefix);
 
     std::map<std::string, Ref<BitmapData>, std::less<>> bitmaps;

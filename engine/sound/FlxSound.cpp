@@ -56,7 +56,9 @@ void FlxSound::reset() {
 FlxSound& FlxSound::loadEmbedded(const std::string& source, bool looped, bool autoDestroy_,
                                  std::function<void()> onComplete_) {
     // A missing or broken file is traced by the cache and leaves a silent sound.
-    return loadEmbedded(SoundCache::get(source), looped, autoDestroy_, std::move(onComplete_));
+    Ref<SoundData> data = SoundCache::get(source);
+    if (data) SoundCache::inUse(source);
+    return loadEmbedded(std::move(data), looped, autoDestroy_, std::move(onComplete_));
 }
 
 FlxSound& FlxSound::loadEmbedded(const Dynamic& source, bool looped, bool autoDestroy_,

@@ -5,6 +5,7 @@
 
 #include "core/MainThread.hpp"
 #include "core/Trace.hpp"
+#include "sound/SoundStream.hpp"
 
 namespace flx {
 namespace {
@@ -34,7 +35,21 @@ void Mixer::setCurrent(Ref<Mixer> mixer) {
 
 Mixer::Mixer() : commands_(COMMANDS), events_(EVENTS) {}
 
-Mixer::~Mixer() = default;
+Mixer::~Mixer() {
+    decoder_.reset();  // no decoding into streams while they go
+}
+
+StreamDecoder& Mixer::streams() {
+    if (!decoder_) decoder_ = std::make_unique<StreamDecoder>();
+    return *decoder_;
+}
+
+std::size_t Mixer::streamBytes() const {
+    std::size_t n = 0;
+    for (const MainVoice& m : main_)
+        if (m.stream) n += m.stream->memoryBytes();
+    return n;
+}
 
 int Mixer::slotOf(VoiceId v) const {
     int slot = int(v & SLOT_MASK) - 1;
@@ -119,8 +134,15 @@ Mixer::VoiceId Mixer::start(Ref<SoundData> data, std::int64_t frame, float volum
     c.pan = pan;
     c.pcm = data->samples();
     c.frames = data->frames();
+    if (data->streamed()) {
+        m.stream = std::make_shared<SoundStream>(data->source());
+        m.stream->setLooped(looped);
+        m.stream->request(m.epoch, m.requested);
+        c.stream = m.stream.get();
+    }
     m.data = std::move(data);
     push(c);
+    if (m.stream) streams().add(m.stream);
     return (m.generation << SLOT_BITS) | std::uint32_t(slot + 1);
 }
 
@@ -138,6 +160,10 @@ void Mixer::seek(VoiceId v, std::int64_t frame) {
     c.frame = m.requested;
     c.stamp = m.stamp = batchClock();
     push(c);
+    if (m.stream) {
+        m.stream->request(m.epoch, m.requested);
+        streams().wake();
+    }
 }
 
 void Mixer::setPaused(VoiceId v, bool paused) {
@@ -166,6 +192,7 @@ void Mixer::setLooped(VoiceId v, bool looped) {
     int slot = slotOf(v);
     if (slot < 0) return;
     main_[slot].looped = looped;
+    if (main_[slot].stream) main_[slot].stream->setLooped(looped);
     Command c{};
     c.op = Op::Loop;
     c.slot = std::uint8_t(slot);
@@ -178,6 +205,9 @@ void Mixer::freeVoice(VoiceId v) {
     if (slot < 0) return;
     MainVoice& m = main_[slot];
     m.state = MainVoice::Releasing;
+    // A stream holds the file it plays from until the audio side lets it go, so the
+    // sound itself can leave now (with the state that played it).
+    if (m.stream) m.data.reset();
     m.generation = (m.generation + 1) & (0xFFFFFFFFu >> SLOT_BITS);
     if (m.generation == 0) m.generation = 1;
     Command c{};
@@ -264,6 +294,11 @@ void Mixer::pollEvents(const std::function<void(const Event&)>& fn) {
         if (e.kind == Event::Ended) m.ended = true;
         if (fn) fn(Event{e.kind, (m.generation << SLOT_BITS) | std::uint32_t(e.slot + 1)});
     }
+    for (MainVoice& m : main_) {
+        if (!m.stream) continue;
+        const std::string error = m.stream->takeError();
+        if (!error.empty()) FLX_TRACE(error);
+    }
     reclaimFreed();
 }
 
@@ -271,6 +306,10 @@ void Mixer::reclaimFreed() {
     for (int i = 0; i < MAX_VOICES; ++i) {
         if (main_[i].state == MainVoice::Releasing && pub_[i].freed.load(std::memory_order_acquire)) {
             pub_[i].freed.store(false, std::memory_order_relaxed);
+            if (main_[i].stream) {
+                decoder_->remove(main_[i].stream.get());
+                main_[i].stream.reset();
+            }
             main_[i].data.reset();
             main_[i].state = MainVoice::Free;
         }
@@ -315,8 +354,10 @@ void Mixer::applyCommands() noexcept {
         switch (c.op) {
             case Op::Start:
                 v.pcm = c.pcm;
+                v.stream = c.stream;
                 v.frames = c.frames;
                 v.pos = c.paused ? c.frame : advance(c.frame, mixed - c.stamp, c.frames, c.looped);
+                v.read = c.paused ? 0 : std::max<std::int64_t>(0, mixed - c.stamp);
                 v.volume = c.volume;
                 v.pan = c.pan;
                 v.epoch = c.epoch;
@@ -327,6 +368,7 @@ void Mixer::applyCommands() noexcept {
                 break;
             case Op::Seek:
                 v.pos = v.paused ? c.frame : advance(c.frame, mixed - c.stamp, v.frames, v.looped);
+                v.read = v.paused ? 0 : std::max<std::int64_t>(0, mixed - c.stamp);
                 v.epoch = c.epoch;
                 v.ended = false;
                 break;
@@ -361,6 +403,7 @@ void Mixer::mix(float* out, int frames) noexcept {
             postEvent(Event::Ended, slot, v.epoch);
             continue;
         }
+        if (v.stream) v.stream->beginRead();
         const float scale = master / 32768.0f;
         const float gl = v.volume * (v.pan > 0 ? 1 - v.pan : 1) * scale;
         const float gr = v.volume * (v.pan < 0 ? 1 + v.pan : 1) * scale;
@@ -372,14 +415,38 @@ void Mixer::mix(float* out, int frames) noexcept {
                 postEvent(Event::Looped, slot, v.epoch);
             }
             int n = int(std::min<std::int64_t>(frames - done, v.frames - v.pos));
-            const std::int16_t* s = v.pcm + std::size_t(v.pos) * 2;
             float* o = out + std::size_t(done) * 2;
-            for (int i = 0; i < n; ++i) {
-                o[2 * i] += float(s[2 * i]) * gl;
-                o[2 * i + 1] += float(s[2 * i + 1]) * gr;
+            if (v.stream) {
+                // What is decoded, then silence for what is not (the voice moves on).
+                std::int64_t ready = v.stream->available(v.epoch, v.read);
+                int k = 0;
+                while (k < n && ready > 0) {
+                    const int m =
+                        int(std::min({std::int64_t(n - k), ready, SoundStream::contiguous(v.read)}));
+                    const std::int16_t* s = v.stream->frame(v.read);
+                    float* ok = o + std::size_t(k) * 2;
+                    for (int i = 0; i < m; ++i) {
+                        ok[2 * i] += float(s[2 * i]) * gl;
+                        ok[2 * i + 1] += float(s[2 * i + 1]) * gr;
+                    }
+                    v.read += m;
+                    ready -= m;
+                    k += m;
+                }
+                v.read += n - k;
+            } else {
+                const std::int16_t* s = v.pcm + std::size_t(v.pos) * 2;
+                for (int i = 0; i < n; ++i) {
+                    o[2 * i] += float(s[2 * i]) * gl;
+                    o[2 * i + 1] += float(s[2 * i + 1]) * gr;
+                }
             }
             v.pos += n;
             done += n;
+        }
+        if (v.stream) {
+            v.stream->consumed(v.epoch, v.read);
+            v.stream->endRead();
         }
         // Report the end in the buffer where it happens, not one buffer late.
         if (v.pos >= v.frames) {

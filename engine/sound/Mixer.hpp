@@ -19,9 +19,15 @@
 // (pull(frames) by hand, no device) it is exact. A start or seek is stamped with the
 // mixer's clock when it is asked for and moved on by the frames mixed before it is
 // applied, so a track started at another track's time lines up with it exactly.
+//
+// Streams. A long sound (SoundData::streamed) is decoded ahead of the mix by the mixer's
+// decoder thread into a small ring per voice (SoundStream). A voice whose frames are not
+// decoded yet plays silence there but moves on all the same, so a song's tracks never
+// drift apart; the decoder then skips to where the voice has got.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +35,9 @@
 #include "sound/SoundData.hpp"
 
 namespace flx {
+
+class SoundStream;
+class StreamDecoder;
 
 class Mixer : public Object {
 public:
@@ -81,6 +90,10 @@ public:
     void pollEvents(const std::function<void(const Event&)>& fn);
 
     int busyVoices() const;
+    // Memory of the voices' stream buffers (what playing streamed sounds cost).
+    std::size_t streamBytes() const;
+    // The thread that decodes streamed voices ahead (made on first use).
+    StreamDecoder& streams();
     // Extrapolate positions between device buffers (set by whoever opens a device).
     void setInterpolation(bool on) { interpolate_ = on; }
 
@@ -104,10 +117,12 @@ private:
         std::int64_t stamp;  // clock() when asked
         float volume, pan;
         const std::int16_t* pcm;
+        SoundStream* stream;
         std::int64_t frames;
     };
     struct MainVoice {
         Ref<SoundData> data;
+        std::shared_ptr<SoundStream> stream;  // shared with the decoder thread
         std::uint32_t generation = 1;
         enum State : std::uint8_t { Free, InUse, Releasing } state = Free;
         std::uint32_t epoch = 0;  // bumped by every command that sets the position
@@ -119,6 +134,8 @@ private:
     };
     struct AudioVoice {
         const std::int16_t* pcm = nullptr;
+        SoundStream* stream = nullptr;
+        std::int64_t read = 0;  // frames played under the stream's present request
         std::int64_t frames = 0;
         std::int64_t pos = 0;
         float volume = 1, pan = 0;
@@ -183,6 +200,9 @@ private:
 
     // audio side
     AudioVoice audio_[MAX_VOICES];
+
+    // Last, so that it stops before the voices' streams go.
+    std::unique_ptr<StreamDecoder> decoder_;
 };
 
 }  // namespace flx

@@ -119,7 +119,7 @@ std::optional<DecodedPcm> OggDecoder::decode(const std::uint8_t* bytes, std::siz
     return pcm;
 }
 
-std::optional<DecodedPcm> OggDecoder::decodeFile(const std::string& path) {
+std::optional<std::vector<std::uint8_t>> OggDecoder::readFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         FLX_TRACE("sound file not found: " << path);
@@ -130,7 +130,72 @@ std::optional<DecodedPcm> OggDecoder::decodeFile(const std::string& path) {
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
-    return decode(bytes.data(), bytes.size(), path);
+    // Held for as long as the sound plays from it: no spare capacity.
+    bytes.shrink_to_fit();
+    return bytes;
+}
+
+std::optional<DecodedPcm> OggDecoder::decodeFile(const std::string& path) {
+    auto bytes = readFile(path);
+    if (!bytes) return std::nullopt;
+    return decode(bytes->data(), bytes->size(), path);
+}
+
+struct OggReader::Impl {
+    MemoryStream stream{};
+    OggVorbis_File vf{};
+    bool opened = false;
+};
+
+OggReader::OggReader() : impl_(std::make_unique<Impl>()) {}
+
+OggReader::~OggReader() {
+    if (impl_->opened) ov_clear(&impl_->vf);
+}
+
+bool OggReader::open(const std::uint8_t* bytes, std::size_t size) {
+    if (impl_->opened) {
+        ov_clear(&impl_->vf);
+        impl_->opened = false;
+    }
+    if (!bytes || size == 0) return false;
+    impl_->stream = MemoryStream{bytes, size, 0};
+    ov_callbacks cb{readMem, seekMem, nullptr, tellMem};
+    if (ov_open_callbacks(&impl_->stream, &impl_->vf, nullptr, 0, cb) != 0) return false;
+    impl_->opened = true;
+    vorbis_info* info = ov_info(&impl_->vf, 0);
+    if (!info || info->channels <= 0 || info->rate <= 0 || info->rate > 384000) {
+        ov_clear(&impl_->vf);
+        impl_->opened = false;
+        return false;
+    }
+    rate_ = int(info->rate);
+    channels_ = info->channels;
+    links_ = int(ov_streams(&impl_->vf));
+    const ogg_int64_t total = ov_pcm_total(&impl_->vf, -1);
+    total_ = total >= 0 ? std::int64_t(total) : -1;
+    // libvorbisfile leaves a chained stream past its first link once opened.
+    if (links_ > 1 && ov_raw_seek(&impl_->vf, 0) != 0) return false;
+    return true;
+}
+
+bool OggReader::seek(std::int64_t frame) {
+    if (!impl_->opened) return false;
+    return ov_pcm_seek(&impl_->vf, ogg_int64_t(frame)) == 0;
+}
+
+long OggReader::read(std::int16_t* out, long maxFrames) {
+    if (!impl_->opened || maxFrames <= 0) return 0;
+    const long bytesPerFrame = 2L * channels_;
+    for (;;) {
+        int section = 0;
+        long n = ov_read(&impl_->vf, reinterpret_cast<char*>(out),
+                         int(std::min(maxFrames * bytesPerFrame, 1L << 20)), 0 /* little endian */, 2,
+                         1 /* signed */, &section);
+        if (n == OV_HOLE) continue;
+        if (n < 0) return -1;
+        return n / bytesPerFrame;
+    }
 }
 
 std::vector<std::int16_t> OggDecoder::toStereo(const DecodedPcm& pcm, int targetRate) {

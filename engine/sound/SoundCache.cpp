@@ -32,6 +32,10 @@ bool SoundCache::has(std::string_view idOrPath) {
     return bool(refCast<SoundData>(Assets::cache().getSound(idOrPath)));
 }
 
+void SoundCache::inUse(std::string_view idOrPath) {
+    Assets::cache().soundInUse(idOrPath);
+}
+
 bool SoundCache::remove(std::string_view idOrPath) {
     return Assets::cache().removeSound(idOrPath);
 }

@@ -13,6 +13,9 @@ namespace SoundCache {
 // useCache false decodes afresh and stores nothing.
 Ref<SoundData> get(std::string_view idOrPath, bool useCache = true);
 bool has(std::string_view idOrPath);
+// A sound loaded to be played by the running state, not ahead for the next: its
+// memory goes at the state switch after it (see Assets::Cache::clearUnusedSounds).
+void inUse(std::string_view idOrPath);
 bool remove(std::string_view idOrPath);
 }  // namespace SoundCache
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "SoundFixture.hpp"
 #include "platform/AudioDevice.hpp"
 
@@ -36,6 +39,30 @@ TEST(AudioDevice, TheFrontEndHandsItsMixerToTheDeviceAndBack) {
     std::int64_t before = snd.mixer().framesMixed();
     snd.update(0.5);
     EXPECT_EQ(snd.mixer().framesMixed() - before, 22050);
+}
+
+// Two streamed voices on the device's thread, seeked together from the main thread
+// while the decoder thread fills them: they share only atomics (this runs under the
+// thread sanitizer too) and stay on the same sample.
+TEST(AudioDevice, StreamedSoundsPlayAndSeekWhileTheDeviceMixes) {
+    SoundFrontEnd snd;
+    Ref<SoundData> data = SoundData::fromFile(soundtest::makeOgg("stream-device", 44100, 2, 44100 * 3),
+                                              SoundData::Storage::Streamed);
+    ASSERT_TRUE(data && data->streamed());
+    Ref<FlxSound> a = snd.play(Dynamic(data), 1, true, false);
+    Ref<FlxSound> b = snd.play(Dynamic(data), 1, true, false);
+    ASSERT_TRUE(snd.openDevice());
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (i % 10 == 0) {
+            a->setTime(2900);
+            b->setTime(2900);
+        }
+        snd.update(0.005);
+    }
+    snd.closeDevice();
+    EXPECT_TRUE(a->playing());
+    EXPECT_EQ(a->time(), b->time());
 }
 
 }  // namespace
