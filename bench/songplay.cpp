@@ -1,12 +1,13 @@
-// A whole song as a player meets it, measured for memory and time: the pack's
-// longest chart played by the bot for a fixed number of frames, drawn by the
-// real renderer into an offscreen window (EGL on Mesa's software driver),
-// then left for an empty state. Prints the resident memory with the GL
-// context alone and before the song (goal: the peak during the song at most
-// 150 MB, and what stays after leaving it within 20 MB of the figure before),
-// what the textures and the decoded sounds take at the song's end, the CPU
-// time of a frame, and the song frames' draw calls against their distinct
-// textures plus shader programs. Needs the content pack in the build tree.
+// A whole song as a player meets it, measured for memory and time: free play
+// shown, then the pack's longest chart played by the bot for a fixed number
+// of frames, drawn by the real renderer into an offscreen window (EGL on
+// Mesa's software driver), then free play again. Prints the resident memory
+// with the GL context alone and in free play before the song (goal: the peak
+// during the song at most 150 MB, and free play after it within 20 MB of the
+// figure before), what the textures and the sounds take at the song's end,
+// the CPU time of a frame, and the song frames' draw calls against their
+// distinct textures plus shader programs. Needs the content pack in the
+// build tree.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -27,6 +28,7 @@
 #include "core/FlxG.hpp"
 #include "core/ManifestResources.hpp"
 #include "core/PlayerSettings.hpp"
+#include "menus/FreeplayState.hpp"
 #include "platform/PlatformWindow.hpp"
 #include "play/LoadingState.hpp"
 #include "play/PlayState.hpp"
@@ -116,8 +118,11 @@ void BM_SongPlayMemory(benchmark::State& state) {
                         ++framesOver;
                 }
             };
-            flx::FlxGame game(1280, 720, [] { return flx::make<flx::FlxState>(); });
-            frame(game);
+            // Free play before and after: the menu a song is chosen in and
+            // comes back to, shown long enough for its fade to end.
+            const int menuFrames = 120;
+            flx::FlxGame game(1280, 720, [] { return flx::make<FreeplayState>(); });
+            for (int i = 0; i < menuFrames; ++i) frame(game);
             const double before = statusMiB("VmRSS");
 
             PlayState::SONG = Song::loadFromJson(song, song);
@@ -144,8 +149,8 @@ void BM_SongPlayMemory(benchmark::State& state) {
             const double peak = statusMiB("VmHWM");
 
             flx::FlxTransitionableState::skipNextTransOut = true;
-            game.requestSwitch(flx::make<flx::FlxState>());
-            for (int i = 0; i < 10; ++i) frame(game);
+            game.requestSwitch(flx::make<FreeplayState>());
+            for (int i = 0; i < menuFrames; ++i) frame(game);
             flx::FlxTween::globalManager.clear();
             flx::FlxTimer::globalManager.clear();
             state.counters["rss_gl_context_MiB"] = withGl;

@@ -225,7 +225,8 @@ void FlxRenderer::shutdown() {
     for (auto& [key, t] : textures_)
         for (Tile& tile : t->tiles) glDeleteTextures(1, &tile.id);
     textures_.clear();
-    for (auto& page : pages_) glDeleteTextures(1, &page->id);
+    for (auto& page : pages_)
+        if (page->id) glDeleteTextures(1, &page->id);
     pages_.clear();
     if (defaultShader_) defaultShader_->releaseProgram();
     defaultShader_.reset();
@@ -348,7 +349,8 @@ void FlxRenderer::setTexturePages(bool on) {
     for (auto& [key, t] : textures_)
         for (Tile& tile : t->tiles) glDeleteTextures(1, &tile.id);
     textures_.clear();
-    for (auto& page : pages_) glDeleteTextures(1, &page->id);
+    for (auto& page : pages_)
+        if (page->id) glDeleteTextures(1, &page->id);
     pages_.clear();
 }
 
@@ -366,7 +368,8 @@ std::size_t FlxRenderer::textureBytes() const {
         bytes += t->mipmapped ? own + own / 3 : own;
     }
     const std::size_t side = static_cast<std::size_t>(std::min(PAGE_SIZE, maxTextureSize_));
-    return bytes + pages_.size() * side * side * 4;
+    const auto held = std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->id != 0; });
+    return bytes + static_cast<std::size_t>(held) * side * side * 4;
 }
 
 bool FlxRenderer::placeOnPage(Texture& t) {
@@ -388,18 +391,23 @@ bool FlxRenderer::placeOnPage(Texture& t) {
         t.page = static_cast<int>(i);
     }
     if (!page) {
-        auto p = std::make_unique<Page>();
-        glGenTextures(1, &p->id);
-        if (!p->id) return false;
+        pages_.push_back(std::make_unique<Page>());
+        page = pages_.back().get();
+        t.page = static_cast<int>(pages_.size()) - 1;
+    }
+    if (!page->id) {
+        // A new page, or one let go of while it was empty.
+        glGenTextures(1, &page->id);
+        if (!page->id) {
+            t.page = -1;
+            return false;
+        }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, p->id);
+        glBindTexture(GL_TEXTURE_2D, page->id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         setFilter(true);
-        pages_.push_back(std::move(p));
-        page = pages_.back().get();
-        t.page = static_cast<int>(pages_.size()) - 1;
     }
     t.pageX = page->shelfX + PAGE_BORDER;
     t.pageY = page->shelfY + PAGE_BORDER;
@@ -769,6 +777,13 @@ void FlxRenderer::flush() {
 
 void FlxRenderer::endFrame() {
     flush();
+    // Pages nothing is on any more (a state's pictures gone with it) give
+    // their memory back; the slot is filled again when a picture needs one.
+    for (auto& page : pages_)
+        if (page->live == 0 && page->id) {
+            glDeleteTextures(1, &page->id);
+            page->id = 0;
+        }
     if (clipOn_) {
         clipOn_ = false;
         applyClip();

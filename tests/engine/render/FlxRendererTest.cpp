@@ -430,7 +430,9 @@ TEST_F(TextureTest, PicturesDrawnSmallerThanHalfTheirSizeGetMipmaps) {
     draw(fresh, quad(0, 0, 8, 8));
     finish();
     EXPECT_EQ(renderer.mipmappedTextures(), 1);
-    EXPECT_EQ(renderer.textureBytes(), bytes);  // no texture of its own
+    // No texture of its own: only a page again (the last one went when
+    // nothing was left on it).
+    EXPECT_EQ(renderer.textureBytes(), bytes + std::size_t(FlxRenderer::PAGE_SIZE) * FlxRenderer::PAGE_SIZE * 4);
     for (int x = 0; x < 8; ++x) EXPECT_TRUE(near(pixel(x, 4), {128, 128, 128, 255}, 2)) << "x " << x;
 
     // Nearest-filtered pixel art is left as it is.
@@ -595,6 +597,30 @@ TEST_F(TextureTest, PicturesLeaveThePageWhenResizedOrGivenTheirOwnShader) {
     EXPECT_EQ(renderer.texturePages(), 1);
     renderer.releaseTexture(&c);
     EXPECT_EQ(renderer.texturePages(), 0);
+}
+
+// A state's small pictures go with it: the page they were on gives its
+// memory back at the end of the frame, and a new picture gets one again.
+TEST_F(TextureTest, AnEmptyPageGivesItsMemoryBackAtTheFrameEnd) {
+    renderer.setTexturePages(true);
+    Image a(3, 3, {255, 0, 0, 255}), b(3, 3, {0, 0, 255, 255});
+    begin(16, 16);
+    draw(a, quad(0, 0, 4, 4));
+    finish();
+    const std::size_t page = std::size_t(FlxRenderer::PAGE_SIZE) * FlxRenderer::PAGE_SIZE * 4;
+    EXPECT_EQ(renderer.textureBytes(), page);
+    // Let go of before its frame ends, after a quad of it was batched.
+    begin(16, 16);
+    draw(a, quad(0, 0, 4, 4));
+    renderer.releaseTexture(&a);
+    finish();
+    EXPECT_TRUE(near(pixel(2, 2), {255, 0, 0, 255}));
+    EXPECT_EQ(renderer.textureBytes(), 0u);
+    begin(16, 16);
+    draw(b, quad(0, 0, 4, 4));
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), page);
+    EXPECT_TRUE(near(pixel(2, 2), {0, 0, 255, 255}));
 }
 
 }  // namespace
