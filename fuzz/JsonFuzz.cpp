@@ -3,18 +3,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/Json.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    flx::Dynamic value;
+    // Read from a copy and, as a std::string, in place: the same value or
+    // the same error both ways.
+    flx::Dynamic value, inPlace;
+    std::string error, inPlaceError;
     try {
         value = flx::Json::parse(text, "fuzz.json");
-    } catch (const flx::JsonError&) {
-        return 0;
+    } catch (const flx::JsonError& e) {
+        error = e.what();
     }
+    try {
+        inPlace = flx::Json::parse(std::string(text), "fuzz.json");
+    } catch (const flx::JsonError& e) {
+        inPlaceError = e.what();
+    }
+    if (error != inPlaceError) std::abort();
+    if (!error.empty()) return 0;
+    if (flx::Json::stringify(value) != flx::Json::stringify(inPlace)) std::abort();
     try {
         flx::Json::parse(flx::Json::stringify(value), "fuzz-written.json");
         flx::Json::parse(flx::Json::stringifyPretty(value), "fuzz-pretty.json");

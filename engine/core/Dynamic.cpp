@@ -1,14 +1,27 @@
 #include "core/Dynamic.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "core/Registry.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define FLX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define FLX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define FLX_POISON(p, n) ((void)(p), (void)(n))
+#define FLX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace flx {
 namespace detail {
@@ -16,6 +29,7 @@ namespace detail {
 struct DynString final : DynNode {
     std::string s;
     explicit DynString(std::string v) : s(std::move(v)) {}
+    explicit DynString(std::string_view v) : s(v) {}
 };
 
 struct DynArray final : DynNode {
@@ -56,6 +70,123 @@ struct DynFunction final : DynNode {
     Dynamic::Function fn;
     explicit DynFunction(Dynamic::Function f) : fn(std::move(f)) {}
 };
+
+// --- the node arena -----------------------------------------------------------
+
+// A block is aligned to its size, so a node finds its block's header by
+// masking its own address. `live` counts the nodes in the block still in use,
+// plus kOpenBias while an arena still carves from it (so that nodes freed
+// during the parse cannot bring it to zero early). Parts of one parse may
+// come to be held by different trees, and so by different threads: this one
+// count is atomic.
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kNodeAlign = 8;
+constexpr int kOpenBias = 1 << 30;
+
+struct NodeBlock {
+    std::atomic<int> live{kOpenBias};
+};
+constexpr std::size_t kBlockHeader = (sizeof(NodeBlock) + kNodeAlign - 1) & ~(kNodeAlign - 1);
+static_assert(kBlockSize / kNodeAlign < kOpenBias);
+
+namespace {
+thread_local NodeArena* tOpenArena = nullptr;
+
+void dropFromBlock(NodeBlock* b, int count) noexcept {
+    if (b->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        FLX_UNPOISON(b, kBlockSize);
+        b->~NodeBlock();
+        std::free(b);
+    }
+}
+
+NodeBlock* blockOf(const void* node) noexcept {
+    return reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(node) & ~(kBlockSize - 1));
+}
+
+// A new node of type T, from the open arena when there is one.
+template <class T, class... A>
+T* newNode(A&&... args) {
+    static_assert(alignof(T) <= kNodeAlign);
+    void* slot = NodeArena::allocate(sizeof(T));
+    if (!slot) return new T(std::forward<A>(args)...);
+    T* node;
+    try {
+        node = new (slot) T(std::forward<A>(args)...);
+    } catch (...) {
+        FLX_POISON(slot, sizeof(T));
+        dropFromBlock(blockOf(slot), 1);
+        throw;
+    }
+    node->inArena = true;
+    return node;
+}
+
+// The node's own part of its slot.
+std::size_t nodeSize(Dynamic::Type t) noexcept {
+    switch (t) {
+        case Dynamic::Type::String:
+            return sizeof(DynString);
+        case Dynamic::Type::Array:
+            return sizeof(DynArray);
+        case Dynamic::Type::Record:
+            return sizeof(DynRecord);
+        default:
+            return sizeof(DynFunction);
+    }
+}
+
+void freeNode(DynNode* n, Dynamic::Type t) noexcept {
+    if (!n->inArena) {
+        delete n;
+        return;
+    }
+    n->~DynNode();
+    FLX_POISON(n, nodeSize(t));
+    dropFromBlock(blockOf(n), 1);
+}
+}  // namespace
+
+NodeArena::NodeArena() noexcept : previous_(tOpenArena) {
+    tOpenArena = this;
+}
+
+NodeArena::~NodeArena() {
+    retireBlock();
+    tOpenArena = previous_;
+}
+
+void NodeArena::retireBlock() noexcept {
+    if (!block_) return;
+    // Hand the block over to its nodes: from here its count is theirs alone.
+    NodeBlock* b = block_;
+    block_ = nullptr;
+    next_ = end_ = nullptr;
+    const int carved = carved_;
+    carved_ = 0;
+    dropFromBlock(b, kOpenBias - carved);
+}
+
+void* NodeArena::allocate(std::size_t size) noexcept {
+    NodeArena* a = tOpenArena;
+    if (!a) return nullptr;
+    size = (size + kNodeAlign - 1) & ~(kNodeAlign - 1);
+    if (size > kBlockSize - kBlockHeader) return nullptr;
+    if (static_cast<std::size_t>(a->end_ - a->next_) < size) {
+        a->retireBlock();
+        void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (!memory) return nullptr;
+        a->block_ = new (memory) NodeBlock;
+        a->next_ = static_cast<char*>(memory) + kBlockHeader;
+        a->end_ = static_cast<char*>(memory) + kBlockSize;
+        FLX_POISON(a->next_, static_cast<std::size_t>(a->end_ - a->next_));
+    }
+    char* slot = a->next_;
+    a->next_ += size;
+    ++a->carved_;
+    FLX_UNPOISON(slot, size);
+    return slot;
+}
 
 }  // namespace detail
 
@@ -178,12 +309,14 @@ void appendText(std::string& out, const Dynamic& v, int depth) {
 }  // namespace
 
 Dynamic::Dynamic(const char* s) : Dynamic(std::string(s ? s : "")) {}
-Dynamic::Dynamic(std::string_view s) : Dynamic(std::string(s)) {}
+Dynamic::Dynamic(std::string_view s) : type_(Type::String) {
+    u_.n = detail::newNode<detail::DynString>(s);
+}
 Dynamic::Dynamic(const std::string& s) : type_(Type::String) {
-    u_.n = new detail::DynString(s);
+    u_.n = detail::newNode<detail::DynString>(s);
 }
 Dynamic::Dynamic(std::string&& s) : type_(Type::String) {
-    u_.n = new detail::DynString(std::move(s));
+    u_.n = detail::newNode<detail::DynString>(std::move(s));
 }
 
 Dynamic::Dynamic(Object* o) noexcept {
@@ -198,9 +331,19 @@ Dynamic::Dynamic(Object* o) noexcept {
 }
 
 Dynamic::Dynamic(std::vector<Dynamic> items) : type_(Type::Array) {
-    auto* a = new detail::DynArray;
+    auto* a = detail::newNode<detail::DynArray>();
     a->items = std::move(items);
     u_.n = a;
+}
+
+Dynamic Dynamic::arrayOfMoved(Dynamic* first, Dynamic* last) {
+    Dynamic d;
+    d.type_ = Type::Array;
+    auto* a = detail::newNode<detail::DynArray>();
+    d.u_.n = a;
+    a->items.reserve(static_cast<std::size_t>(last - first));
+    for (Dynamic* p = first; p != last; ++p) a->items.push_back(std::move(*p));
+    return d;
 }
 
 Dynamic Dynamic::array() {
@@ -213,7 +356,7 @@ Dynamic Dynamic::array(std::initializer_list<Dynamic> items) {
 Dynamic Dynamic::record() {
     Dynamic d;
     d.type_ = Type::Record;
-    d.u_.n = new detail::DynRecord;
+    d.u_.n = detail::newNode<detail::DynRecord>();
     return d;
 }
 
@@ -231,16 +374,17 @@ Dynamic Dynamic::function(Function f) {
     return d;
 }
 
-Dynamic::Dynamic(const Dynamic& o) noexcept : type_(o.type_), u_(o.u_) {
+static_assert(Dynamic::Type::String < Dynamic::Type::Array && Dynamic::Type::Array < Dynamic::Type::Record &&
+                  Dynamic::Type::Record < Dynamic::Type::Object &&
+                  Dynamic::Type::Object < Dynamic::Type::Function &&
+                  Dynamic::Type::Float < Dynamic::Type::String,
+              "isCounted() takes every kind from String on to be counted");
+
+void Dynamic::retainNode() const noexcept {
     if (isNode())
         ++u_.n->refs;
     else if (type_ == Type::Object)
         u_.o->retain();
-}
-
-Dynamic::Dynamic(Dynamic&& o) noexcept : type_(o.type_), u_(o.u_) {
-    o.type_ = Type::Null;
-    o.u_.i = 0;
 }
 
 Dynamic& Dynamic::operator=(const Dynamic& o) noexcept {
@@ -267,10 +411,6 @@ Dynamic& Dynamic::operator=(Dynamic&& o) noexcept {
     return *this;
 }
 
-Dynamic::~Dynamic() {
-    releaseNode();
-}
-
 void Dynamic::releaseNode() noexcept {
     if (isNode()) {
         if (--u_.n->refs == 0) {
@@ -292,7 +432,7 @@ void Dynamic::releaseNode() noexcept {
                     }
                 };
                 drain(u_.n, type_);
-                delete u_.n;
+                detail::freeNode(u_.n, type_);
                 while (!pending.empty()) {
                     Dynamic d = std::move(pending.back());
                     pending.pop_back();
@@ -302,7 +442,7 @@ void Dynamic::releaseNode() noexcept {
                     // d's destructor frees its (now shallow) node.
                 }
             } else {
-                delete u_.n;
+                detail::freeNode(u_.n, type_);
             }
         }
     } else if (type_ == Type::Object) {
@@ -437,7 +577,8 @@ void Dynamic::insert(int i, Dynamic v) {
     int n = static_cast<int>(a->items.size());
     if (i < 0) i = std::max(0, n + i);
     if (i > n) i = n;
-    a->items.insert(a->items.begin() + i, std::move(v));
+    auto& items = a->items;
+    items.insert(items.begin() + i, std::move(v));
 }
 
 bool Dynamic::removeAt(int i) {

@@ -11,6 +11,7 @@
 // live in one reference-counted heap node shared by every copy. Like Object's
 // counting, that counting is not atomic: a value tree belongs to one thread at a
 // time (a loader thread may build one and hand it over whole).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -30,11 +31,39 @@ namespace detail {
 struct DynNode {
     virtual ~DynNode() = default;
     mutable int refs = 1;
+    bool inArena = false;  // carved from a NodeArena block, not allocated alone
 };
 struct DynString;
 struct DynArray;
 struct DynRecord;
 struct DynFunction;
+struct NodeBlock;
+
+// While one is open on a thread, the string, array and record nodes made on
+// that thread come out of shared 64 KiB blocks, a bump of a pointer each,
+// instead of one heap allocation each. A block is given back when the last
+// node carved from it is freed, on whichever thread that happens, so values
+// live as long as they are held, not as long as the arena. The JSON reader
+// opens one per parse: a chart is tens of thousands of small nodes.
+class NodeArena {
+public:
+    NodeArena() noexcept;
+    ~NodeArena();
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+
+    // Room for a node of `size` bytes from the arena open on this thread;
+    // null when none is open (or the node is too large for a block).
+    static void* allocate(std::size_t size) noexcept;
+
+private:
+    void retireBlock() noexcept;
+    NodeArena* previous_;
+    NodeBlock* block_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    int carved_ = 0;  // nodes carved from block_ so far
+};
 }  // namespace detail
 
 class Dynamic {
@@ -83,17 +112,29 @@ public:
     // Explicit from a vector: a new array holding copies of the elements.
     explicit Dynamic(std::vector<Dynamic> items);
 
+    // A new array of the values in [first, last), moved out of them (each
+    // left null), its storage sized once.
+    static Dynamic arrayOfMoved(Dynamic* first, Dynamic* last);
     static Dynamic array();
     static Dynamic array(std::initializer_list<Dynamic> items);
     static Dynamic record();
     static Dynamic record(std::initializer_list<Entry> entries);
     static Dynamic function(Function f);
 
-    Dynamic(const Dynamic& o) noexcept;
-    Dynamic(Dynamic&& o) noexcept;
+    // Inline: value trees are moved and dropped by the thousand while they
+    // are built; only counted kinds leave the fast path.
+    Dynamic(const Dynamic& o) noexcept : type_(o.type_), u_(o.u_) {
+        if (isCounted()) retainNode();
+    }
+    Dynamic(Dynamic&& o) noexcept : type_(o.type_), u_(o.u_) {
+        o.type_ = Type::Null;
+        o.u_.i = 0;
+    }
     Dynamic& operator=(const Dynamic& o) noexcept;
     Dynamic& operator=(Dynamic&& o) noexcept;
-    ~Dynamic();
+    ~Dynamic() {
+        if (isCounted()) releaseNode();
+    }
 
     // --- kind ---------------------------------------------------------------
     Type type() const noexcept { return type_; }
@@ -195,6 +236,9 @@ public:
 
 private:
     void releaseNode() noexcept;
+    void retainNode() const noexcept;
+    // Nodes and objects: the kinds a copy counts.
+    bool isCounted() const noexcept { return type_ >= Type::String; }
     bool isNode() const noexcept {
         return type_ == Type::String || type_ == Type::Array || type_ == Type::Record ||
                type_ == Type::Function;

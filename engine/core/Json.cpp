@@ -1,21 +1,156 @@
 #include "core/Json.hpp"
 
-// Blanks (a chart's tabs and line breaks) are skipped sixteen bytes at a
-// time. Only this file parses through the reader with the streams that use
-// it; every x86-64 processor has SSE2.
-#if defined(__SSE2__) && !defined(RAPIDJSON_SSE2)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+
+// The blanks between a chart's values are short runs (a line break and a few
+// tabs): the reader's own SSE2 skip is a call and an alignment loop per run,
+// which costs more than it saves here. Eight bytes are looked at a time
+// instead, in line, with no branch per byte; strings are scanned the same way.
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
+
+namespace flx {
+namespace {
+
+// Eight bytes at a time: 0x80 in each byte of a word that is a blank (or, for
+// special(), a byte that ends the plain run of a string: a quote, a
+// backslash, a control character), exactly, with no carry between bytes.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull, kLow = ~kHigh;
+inline __attribute__((always_inline)) std::uint64_t zeroBytes(std::uint64_t t) {
+    return ~(((t & kLow) + kLow) | t) & kHigh;
+}
+inline __attribute__((always_inline)) std::uint64_t equalBytes(std::uint64_t w, unsigned char c) {
+    return zeroBytes(w ^ (kOnes * c));
+}
+inline __attribute__((always_inline)) std::uint64_t load8(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline __attribute__((always_inline)) std::uint64_t blankBytes(std::uint64_t w) {
+    return equalBytes(w, ' ') | equalBytes(w, '\n') | equalBytes(w, '\t') | equalBytes(w, '\r');
+}
+inline __attribute__((always_inline)) std::uint64_t specialBytes(std::uint64_t w) {
+    return equalBytes(w, '"') | equalBytes(w, '\\') | zeroBytes(w & (kOnes * 0xE0));
+}
+inline bool blank(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+inline bool special(char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// The quick pass over a caller's std::string: rapidjson's in-situ reading,
+// which hands strings and numbers over where they stand, without its writes.
+// In situ it rewrites a string only where the string holds an escape (and
+// ends each one with a NUL, which the length handed over makes needless), so
+// a write that would change a byte is not made but noted (`rewrote`), and the
+// pass is ended by the handler; the text is then read from a copy that may
+// be written. The text ends in the string's own NUL at `end`.
+struct TextStream : rapidjson::InsituStringStream {
+    TextStream(const char* text, const char* end, bool* rewrote)
+        : rapidjson::InsituStringStream(const_cast<char*>(text)), end_(end), rewrote_(rewrote) {}
+    void Put(char c) {
+        if (dst_ + 1 != src_ || (c != *dst_ && c != '\0')) *rewrote_ = true;
+        ++dst_;
+    }
+    const char* end_;
+    bool* rewrote_;
+};
+
+}  // namespace
+}  // namespace flx
+
+namespace rapidjson {
+// Over the quick pass's copy, padded with sixteen NULs after its end: the
+// eight bytes at a blank are always inside it.
+template <>
+inline __attribute__((always_inline)) void SkipWhitespace(InsituStringStream& is) {
+    char* p = is.src_;
+    for (;;) {
+        const std::uint64_t other = ~flx::blankBytes(flx::load8(p)) & flx::kHigh;
+        if (other) {
+            is.src_ = p + (std::countr_zero(other) >> 3);
+            return;
+        }
+        p += 8;
+    }
+}
+
+// Over a caller's text: eight bytes at a time while eight are left.
+template <>
+inline __attribute__((always_inline)) void SkipWhitespace(flx::TextStream& is) {
+    char* p = is.src_;
+    while (is.end_ - p >= 8) {
+        const std::uint64_t other = ~flx::blankBytes(flx::load8(p)) & flx::kHigh;
+        if (other) {
+            is.src_ = p + (std::countr_zero(other) >> 3);
+            return;
+        }
+        p += 8;
+    }
+    while (flx::blank(*p)) ++p;  // the NUL at the end is no blank
+    is.src_ = p;
+}
+
+template <>
+struct StreamTraits<flx::TextStream> {
+    enum { copyOptimization = 1 };
+};
+
+// The flags of the quick pass (see flx::Json::parse).
+constexpr unsigned kQuickParseFlags = kParseInsituFlag | kParseNumbersAsStringsFlag;
+
+// The reader calls the skip through a member of its own that the compiler
+// keeps out of line, a call for every blank run: in line here (the quick pass
+// takes no comments, which is all that member adds).
+template <>
+template <>
+inline __attribute__((always_inline)) void
+Reader::SkipWhitespaceAndComments<kQuickParseFlags, InsituStringStream>(InsituStringStream& is) {
+    SkipWhitespace(is);
+}
+template <>
+template <>
+inline __attribute__((always_inline)) void
+Reader::SkipWhitespaceAndComments<kQuickParseFlags, flx::TextStream>(flx::TextStream& is) {
+    SkipWhitespace(is);
+}
+
+// The plain run of a string (up to a quote, a backslash or a control
+// character), passed over in place, eight bytes at a time; what ends it is
+// the reader's own to deal with. Once a string has had an escape, reading
+// and writing places differ and the reader goes on a byte at a time.
+template <>
+template <>
+inline __attribute__((always_inline)) void Reader::ScanCopyUnescapedString(flx::TextStream& is,
+                                                                           flx::TextStream&) {
+    char* p = is.src_;
+    if (is.dst_ != p) return;
+    while (is.end_ - p >= 8) {
+        const std::uint64_t stop = flx::specialBytes(flx::load8(p));
+        if (stop) {
+            p += std::countr_zero(stop) >> 3;
+            is.src_ = is.dst_ = p;
+            return;
+        }
+        p += 8;
+    }
+    while (!flx::special(*p)) ++p;  // the NUL at the end is special
+    is.src_ = is.dst_ = p;
+}
+}  // namespace rapidjson
 
 namespace flx {
 
@@ -95,6 +230,10 @@ bool beyondOne(const char* s, const char* end) {
     return place + exponent > 0;
 }
 
+// The handlers called for every value: in line in the reader's loop rather
+// than a call each (a chart is a hundred thousand values).
+#define FLX_HOT inline __attribute__((always_inline))
+
 // Nesting deeper than this is refused rather than risking the stack of the
 // code that walks the result.
 constexpr std::size_t kMaxDepth = 512;
@@ -109,7 +248,12 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     };
     std::vector<Frame> frames;
     std::vector<Dynamic> values;
-    std::vector<std::string> keys;
+    // Keys waiting for their record: in the quick pass they stand in the
+    // text (or its copy) until the end of the parse; the careful pass is
+    // handed passing buffers, so it keeps its own copies (a deque does not
+    // move them).
+    std::vector<std::string_view> keys;
+    std::deque<std::string> ownKeys;
     bool tooDeep = false;
     bool loneSurrogate = false;
 
@@ -126,11 +270,11 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
 
     // Made where it is kept: no temporary to move and destroy.
     template <class T>
-    bool put(T&& v) {
+    FLX_HOT bool put(T&& v) {
         values.emplace_back(std::forward<T>(v));
         return true;
     }
-    bool open() {
+    FLX_HOT bool open() {
         if (frames.size() >= kMaxDepth) {
             tooDeep = true;
             return false;
@@ -145,15 +289,19 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     // ordinary (a number out of range, a string that is not UTF-8) ends the
     // pass, and the careful one reads the text again and names the fault.
     bool quick = false;
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    FLX_HOT bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
         const char* end = s + n;
-        bool whole = true;
-        for (const char* p = s; p < end && whole; ++p) whole = *p != '.' && *p != 'e' && *p != 'E';
-        if (whole) {
-            std::int64_t i = 0;
-            auto r = std::from_chars(s, end, i);
-            if (r.ec == std::errc() && r.ptr == end && i >= INT32_MIN && i <= INT32_MAX)
-                return put(static_cast<std::int32_t>(i));
+        // Most of a chart's numbers are lanes and lengths, a few digits: read
+        // here without a call. rapidjson has checked the form, so a number
+        // that is all digits is whole, anything else goes to from_chars.
+        const bool minus = *s == '-';
+        const char* p = s + minus;
+        if (end - p <= 18) {  // eighteen digits cannot overflow the sum
+            std::uint64_t v = 0;
+            while (p < end && static_cast<unsigned>(*p - '0') < 10)
+                v = v * 10 + static_cast<unsigned>(*p++ - '0');
+            if (p == end && v <= (minus ? 2147483648ull : 2147483647ull))
+                return put(static_cast<std::int32_t>(minus ? 0 - v : v));
         }
         double d = 0;
         auto r = std::from_chars(s, end, d);
@@ -169,7 +317,13 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         return put(d);
     }
     const char* tooBig = nullptr;  // where a number too large for a double starts
-    bool validText(const char* s, rapidjson::SizeType n) const { return !quick || utf8(s, n); }
+
+    // The quick pass checks UTF-8 itself, which also refuses the bytes of a
+    // lone low surrogate; the careful one has rapidjson check the input and
+    // looks for those bytes only.
+    FLX_HOT bool validText(const char* s, rapidjson::SizeType n) {
+        return quick ? utf8(s, n) : checkText(s, n);
+    }
 
     bool Null() { return put(nullptr); }
     bool Bool(bool b) { return put(b); }
@@ -178,13 +332,33 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     bool Int64(std::int64_t i) { return put(static_cast<double>(i)); }
     bool Uint64(std::uint64_t u) { return put(static_cast<double>(u)); }
     bool Double(double d) { return put(d); }
-    bool String(const char* s, rapidjson::SizeType n, bool) {
-        return validText(s, n) && checkText(s, n) && put(std::string(s, n));
+    // A chart repeats a few short strings thousands of times (its note
+    // types, "0", ""): equal short strings of one parse share one node, the
+    // last one seen under their hash. A string never changes in place, so
+    // the sharing shows only to sameRef.
+    std::array<Dynamic, 64> recentStrings;
+    bool rewrote = false;  // see TextStream: the string handed over is not the text's
+    FLX_HOT bool String(const char* s, rapidjson::SizeType n, bool) {
+        if (rewrote || !validText(s, n)) return false;
+        const std::string_view text(s, n);
+        if (n > 24) return put(text);
+        std::size_t h = n;
+        if (n)
+            h = h * 31 + static_cast<unsigned char>(s[0]) * 7 + static_cast<unsigned char>(s[n - 1]) * 3 +
+                static_cast<unsigned char>(s[n / 2]);
+        Dynamic& recent = recentStrings[h % recentStrings.size()];
+        if (!recent.isString() || recent.str() != text) recent = Dynamic(text);
+        return put(recent);
     }
     bool StartObject() { return open(); }
-    bool Key(const char* s, rapidjson::SizeType n, bool) {
-        if (!validText(s, n) || !checkText(s, n)) return false;
-        keys.emplace_back(s, n);
+    FLX_HOT bool Key(const char* s, rapidjson::SizeType n, bool) {
+        if (rewrote || !validText(s, n)) return false;
+        if (quick) {
+            keys.emplace_back(s, n);
+        } else {
+            ownKeys.emplace_back(s, n);
+            keys.emplace_back(ownKeys.back());
+        }
         return true;
     }
     bool EndObject(rapidjson::SizeType) {
@@ -196,16 +370,15 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
             rec.set(keys[k], std::move(values[i]));  // a repeated key keeps its first place, last value
         values.resize(f.valueStart);
         keys.resize(f.keyStart);
+        if (!quick) ownKeys.resize(f.keyStart);
         return put(std::move(rec));
     }
     bool StartArray() { return open(); }
-    bool EndArray(rapidjson::SizeType) {
+    FLX_HOT bool EndArray(rapidjson::SizeType) {
         Frame f = frames.back();
         frames.pop_back();
-        auto first = values.begin() + static_cast<std::ptrdiff_t>(f.valueStart);
-        Dynamic arr(
-            std::vector<Dynamic>(std::make_move_iterator(first), std::make_move_iterator(values.end())));
-        values.erase(first, values.end());
+        Dynamic arr = Dynamic::arrayOfMoved(values.data() + f.valueStart, values.data() + values.size());
+        while (values.size() > f.valueStart) values.pop_back();  // nulls now: nothing to free
         return put(std::move(arr));
     }
 };
@@ -372,42 +545,22 @@ JsonError::JsonError(std::string source, int line, int column, std::string reaso
       column_(column),
       reason_(std::move(reason)) {}
 
-Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
-    std::size_t skip = 0;
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        skip = 3;  // UTF-8 byte order mark
+namespace {
 
+// The text after a UTF-8 byte order mark, if it starts with one.
+std::size_t byteOrderMark(std::string_view text) {
+    return text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+// The careful pass: the same value where the quick one only stopped short, or
+// the error, named. `skip` bytes (a byte order mark) came before `buffer`.
+Dynamic carefulPass(std::string_view buffer, std::size_t skip, std::string_view sourceName) {
     // Read in place, never past its end: the stream answers NUL there, so the
     // UTF-8 check of a lead byte last in the text finds NULs, not the heap.
-    const std::string_view buffer = text.substr(skip);
     const std::size_t length = buffer.size();
     rapidjson::Reader reader;
-    {
-        // The quick pass, which well-formed text (nearly all of it) passes: on
-        // a copy of the text that rapidjson may write into, so that strings
-        // and numbers are handed over where they stand rather than copied
-        // character by character. The copy ends in a NUL, which a NUL inside
-        // the text stops short of. Sixteen NULs after it: the SSE2 string scan
-        // loads whole aligned 16-byte blocks, which must stay inside the copy.
-        std::string copy;
-        copy.reserve(length + 16);
-        copy.assign(buffer);
-        copy.append(16, '\0');
-        rapidjson::InsituStringStream stream(copy.data());
-        Builder builder;
-        builder.quick = true;
-        builder.values.reserve(64);
-        constexpr unsigned kQuick = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag;
-        if (reader.Parse<kQuick>(stream, builder) && stream.Tell() == length)
-            return std::move(builder.values.front());
-        if (builder.tooBig)
-            throwAt(sourceName, buffer, static_cast<std::size_t>(builder.tooBig - copy.data()),
-                    rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
-    }
-    // The careful pass: the same value where the quick one only stopped short
-    // (a number as large as 1e400 is refused here, a tiny one read as 0), or
-    // the error, named.
     rapidjson::MemoryStream stream(buffer.data(), length);
+    detail::NodeArena arena;
     Builder builder;
     // The encoding is checked here, in one pass with the syntax.
     constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag |
@@ -434,6 +587,66 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
         throwAt(sourceName, buffer, offset, "Unexpected NUL character.");
     }
     return std::move(builder.values.front());
+}
+
+// The quick pass, which well-formed text (nearly all of it) passes, over
+// `stream` reading `buffer` (`start` is where the stream starts): true with
+// the value in the builder, false when the careful pass must read the text
+// again. A number too large for a double is named here.
+template <class Stream>
+bool quickPass(Stream& stream, Builder& builder, std::string_view buffer, const char* start,
+               std::string_view sourceName) {
+    rapidjson::Reader reader;
+    builder.quick = true;
+    builder.values.reserve(64);
+    if (reader.Parse<rapidjson::kQuickParseFlags>(stream, builder) && stream.Tell() == buffer.size())
+        return true;
+    if (builder.tooBig)
+        throwAt(sourceName, buffer, static_cast<std::size_t>(builder.tooBig - start),
+                rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
+    return false;
+}
+
+}  // namespace
+
+Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
+    const std::size_t skip = byteOrderMark(text);
+    const std::string_view buffer = text.substr(skip);
+    {
+        // On a copy of the text that rapidjson may write into, so that strings
+        // and numbers are handed over where they stand rather than copied
+        // character by character. The copy ends in a NUL, which a NUL inside
+        // the text stops short of. Sixteen NULs after it: blanks are skipped
+        // eight bytes at a time, which must stay inside the copy.
+        std::string copy;
+        copy.reserve(buffer.size() + 16);
+        copy.assign(buffer);
+        copy.append(16, '\0');
+        rapidjson::InsituStringStream stream(copy.data());
+        detail::NodeArena arena;
+        Builder builder;
+        if (quickPass(stream, builder, buffer, copy.data(), sourceName))
+            return std::move(builder.values.front());
+    }
+    return carefulPass(buffer, skip, sourceName);
+}
+
+Dynamic Json::parse(const std::string& text, std::string_view sourceName) {
+    const std::size_t skip = byteOrderMark(text);
+    const std::string_view buffer = std::string_view(text).substr(skip);
+    bool rewrote;
+    {
+        // Over the text itself, which ends in the string's NUL: no copy, and
+        // nothing written (see TextStream).
+        detail::NodeArena arena;
+        Builder builder;
+        TextStream stream(buffer.data(), buffer.data() + buffer.size(), &builder.rewrote);
+        if (quickPass(stream, builder, buffer, buffer.data(), sourceName))
+            return std::move(builder.values.front());
+        rewrote = builder.rewrote;
+    }
+    // Escapes in strings: read from a copy. Anything else the careful pass names.
+    return rewrote ? parse(std::string_view(text), sourceName) : carefulPass(buffer, skip, sourceName);
 }
 
 std::string Json::stringify(const Dynamic& value, std::string_view indent) {

@@ -2,7 +2,9 @@
 // JSON text <-> Dynamic.
 //
 // Parsing keeps member order; integers that fit in 32 bits become ints, every
-// other number a float. Writing prints ints as ints, floats in their shortest
+// other number a float. Equal short strings of one text may share one string
+// node (strings never change in place): a parsed value, like any value tree,
+// belongs to one thread at a time as a whole. Writing prints ints as ints, floats in their shortest
 // round-trip form with no ".0" on whole values (so a whole float reads back as
 // an int of the same value), non-finite floats as null, and keeps UTF-8 as is
 // (control characters, quotes and backslashes escaped).
@@ -33,6 +35,12 @@ private:
 struct Json {
     // Throws JsonError naming sourceName (usually the file path) on bad input.
     static Dynamic parse(std::string_view text, std::string_view sourceName = "<json>");
+    // The same, reading a string in place (it ends in a NUL) rather than from
+    // a copy of it, unless its strings hold escapes.
+    static Dynamic parse(const std::string& text, std::string_view sourceName = "<json>");
+    static Dynamic parse(const char* text, std::string_view sourceName = "<json>") {
+        return parse(std::string_view(text), sourceName);
+    }
     // Compact: no blanks, no line breaks.
     static std::string stringify(const Dynamic& value);
     // The editors' layout: one member or element per line, indented by tabs,

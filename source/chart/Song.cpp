@@ -24,6 +24,14 @@ std::string packagedText(const std::string& id) {
     throw flx::AssetError("Could not read chart file: " + id);
 }
 
+// The "song" object of a parsed chart, marked valid.
+ChartSong songOf(const flx::Dynamic& root, const std::string& sourceName) {
+    ChartSong song = root.get("song");
+    if (!song.isRecord()) throw std::runtime_error(sourceName + ": the chart has no \"song\" object");
+    song.set("validScore", true);
+    return song;
+}
+
 }  // namespace
 
 Song::Song(std::string song_, flx::Dynamic notes_, double bpm_)
@@ -49,17 +57,20 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
         raw = packagedText(source);
     }
     // Whatever follows the last "}" is dropped; the leading blanks stay so the
-    // parser's line and column match the file.
+    // parser's line and column match the file. The string itself is cut (and
+    // read in place, no copy of a large chart), the rest kept aside.
     const std::size_t close = raw.find_last_of('}');
-    const std::string_view cut = std::string_view(raw).substr(0, close == std::string::npos ? 0 : close + 1);
+    const std::size_t keep = close == std::string::npos ? 0 : close + 1;
+    const std::string rest = raw.substr(keep);
+    raw.resize(keep);
 
     ChartSong songJson;
     try {
-        songJson = parseChart(cut, source);
+        songJson = songOf(flx::Json::parse(raw, source), source);
     } catch (const flx::JsonError&) {
         // Cut short, a truncated file reads as "empty" or as broken at its last
         // "}": the whole text names where it really ends.
-        if (cut.size() != raw.size()) flx::Json::parse(raw, source);
+        if (!rest.empty()) flx::Json::parse(raw + rest, source);
         throw;
     }
     if (jsonInput != "events") StageData::loadDirectory(songJson);
@@ -67,15 +78,11 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
 }
 
 ChartSong Song::parseJSONshit(const std::string& rawJson, const std::string& sourceName) {
-    return parseChart(rawJson, sourceName);
+    return songOf(flx::Json::parse(rawJson, sourceName), sourceName);
 }
 
 ChartSong Song::parseChart(std::string_view rawJson, const std::string& sourceName) {
-    flx::Dynamic root = flx::Json::parse(rawJson, sourceName);
-    ChartSong song = root.get("song");
-    if (!song.isRecord()) throw std::runtime_error(sourceName + ": the chart has no \"song\" object");
-    song.set("validScore", true);
-    return song;
+    return songOf(flx::Json::parse(rawJson, sourceName), sourceName);
 }
 
 FLX_CLASS(Song, flx::Object) {

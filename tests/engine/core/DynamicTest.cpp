@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Json.hpp"
 
 namespace flx {
 namespace {
@@ -232,6 +238,126 @@ TEST(Dynamic, VeryDeepNestingIsFreedWithoutRecursion) {
     cur = Dynamic();
     root = Dynamic();  // would overflow the stack if freed level by level recursively
     SUCCEED();
+}
+
+// An array built whole inside a NodeArena (its node from the arena): every
+// edit works on it as on an array built element by element, and copies go on
+// sharing it.
+TEST(Dynamic, ArraysBuiltWholeEditLikeAnyOther) {
+    struct Edit {
+        const char* name;
+        std::function<void(Dynamic&)> apply;
+    };
+    const Edit edits[] = {
+        {"push past its size",
+         [](Dynamic& a) {
+             for (int i = 0; i < 20; ++i) a.push(i);
+         }},
+        {"setAt past its end", [](Dynamic& a) { a.setAt(9, "x"); }},
+        {"setAt in place", [](Dynamic& a) { a.setAt(1, Dynamic::array({7})); }},
+        {"insert at the front", [](Dynamic& a) { a.insert(0, "first"); }},
+        {"removeAt, then push",
+         [](Dynamic& a) {
+             a.removeAt(0);
+             a.push(5);
+         }},
+        {"clear, then push",
+         [](Dynamic& a) {
+             a.clear();
+             a.push("only");
+         }},
+        {"reserve, then push",
+         [](Dynamic& a) {
+             a.reserve(100);
+             a.push(1.5);
+         }},
+        {"through arrayData",
+         [](Dynamic& a) {
+             for (int i = 0; i < 9; ++i) a.arrayData()->push_back(i);
+         }},
+        {"arrayData, then push",
+         [](Dynamic& a) {
+             a.arrayData()->insert(a.arrayData()->begin(), 0);
+             a.push(1);
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        Dynamic plain = Dynamic::array({"a", Dynamic::record({{"k", 1}}), 2.5});
+        Dynamic whole;
+        {
+            detail::NodeArena arena;
+            std::vector<Dynamic> values = {"a", Dynamic::record({{"k", 1}}), 2.5};
+            whole = Dynamic::arrayOfMoved(values.data(), values.data() + values.size());
+            EXPECT_TRUE(values[0].isNull()) << "moved out";
+        }
+        Dynamic copy = whole;  // shares the node, before and after it grows
+        e.apply(plain);
+        e.apply(whole);
+        EXPECT_EQ(whole.asString(), plain.asString());
+        EXPECT_TRUE(copy.sameRef(whole));
+        EXPECT_EQ(copy.size(), plain.size());
+        Dynamic alone = whole.shallowCopy();
+        whole.push("more");
+        EXPECT_EQ(alone.size(), plain.size());
+    }
+}
+
+// Values made while an arena is open live as long as they are held, in any
+// order, longer than the arena and than the rest of their tree.
+TEST(Dynamic, ArenaValuesOutliveTheArenaAndTheirTree) {
+    std::string text = "[";
+    for (int i = 0; i < 30000; ++i)  // some megabytes: many arena blocks
+        text += (i ? ",[" : "[") + std::to_string(i) + ",\"note " + std::to_string(i % 7) +
+                "\",{\"k\":" + std::to_string(i) + "}]";
+    text += "]";
+    std::vector<Dynamic> kept;
+    {
+        const Dynamic root = Json::parse(text);
+        for (int i = 0; i < root.size(); i += 997) kept.push_back(root.at(i));
+        kept.push_back(root.at(12).at(1));  // a string alone
+    }
+    ASSERT_EQ(kept.size(), 32u);
+    for (std::size_t j = 0; j + 1 < kept.size(); ++j) {
+        const int i = static_cast<int>(j) * 997;
+        EXPECT_EQ(kept[j].at(0), Dynamic(i));
+        EXPECT_EQ(kept[j].at(1).str(), "note " + std::to_string(i % 7));
+        EXPECT_EQ(kept[j].at(2).get("k"), Dynamic(i));
+    }
+    EXPECT_EQ(kept.back().str(), "note 5");
+    for (std::size_t j = 0; j < kept.size(); j += 2) kept[j] = Dynamic();  // every other one first
+    for (std::size_t j = 1; j + 1 < kept.size(); j += 2) kept[j].push("grown");
+    kept.clear();
+
+    Dynamic early, late;
+    {
+        detail::NodeArena outer;
+        early = Dynamic(std::string(40, 'e'));
+        {
+            detail::NodeArena inner;
+            late = Dynamic::record({{"a", "b"}});
+        }
+        early = Dynamic::array({early, late});
+    }
+    EXPECT_EQ(early.at(0).str(), std::string(40, 'e'));
+    EXPECT_EQ(early.at(1).get("a").str(), "b");
+}
+
+// A tree is built on one thread and let go on others, a part at a time: its
+// arena blocks are given back by whichever thread frees their last node.
+TEST(Dynamic, ParsedTreesMayBeLetGoOnAnotherThread) {
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i) text += (i ? ",[" : "[") + std::to_string(i) + ",\"Hey!\"]";
+    text += "]";
+    Dynamic root;
+    std::thread([&] { root = Json::parse(text); }).join();
+    ASSERT_EQ(root.size(), 20000);
+    EXPECT_EQ(root.at(19999).at(1).str(), "Hey!");
+    std::vector<Dynamic> firstHalf(root.items().begin(), root.items().begin() + 10000);
+    root.arrayData()->erase(root.arrayData()->begin(), root.arrayData()->begin() + 10000);
+    std::thread([&] { root = Dynamic(); }).join();
+    EXPECT_EQ(firstHalf[9999].at(0), Dynamic(9999));
+    firstHalf.clear();
 }
 
 }  // namespace

@@ -66,6 +66,63 @@ TEST(Json, StringsOfEveryLengthAtTheEndOfTheText) {
     }
 }
 
+// A std::string is read in place (ending in its own NUL, nothing written)
+// unless its strings hold escapes; anything else is read from a copy. Both
+// give the same value or the same error, to the byte.
+TEST(Json, ReadingAStringInPlaceMatchesReadingACopy) {
+    std::vector<std::string> texts = {
+        R"({"notes": [[1234.5714285714287, 3, 0, "Hurt Note"], [1300, -1, "Hey!", "0", ""]]})",
+        "\t[\n\t\t1,\n\t\t\"a\"\n\t]\n\t \r\n",  // blanks after the value, up to the end
+        "7",
+        "[]",
+        "{}",
+        "\"\"",
+        " \"x\"",
+        "[\"Hurt Note\",\"Hurt Note\",\"Hurt Note\"]",
+        R"({"k\"ey": "a\\b\n", "plain": "after an escape"})",
+        R"(["\u00e9\ud83d\ude00", "ok"])",
+        "\xEF\xBB\xBF{\"a\": \"b\"}",
+        "[\"\xc3\xa9\xe2\x9c\x93 and \\t\"]",
+        // Broken: each names the same place and reason both ways.
+        "",
+        "{\"a\": \"unterminated",
+        "[\"\xff\"]",
+        "[\"a\\ud800\"]",
+        "[\"\\udc00\"]",
+        "{\"a\": 1e400}",
+        std::string("{\"a\": 1}") + '\0' + "x",
+        "[\"a\\q\"]",
+        "[\"\\n\" 1]",
+        "[1, 2,\n 3,\n ]",
+        "\"\t\"",
+        std::string(600, '[') + std::string(600, ']'),
+    };
+    for (int n = 0; n < 20; ++n)
+        texts.push_back("[\"" + std::string(static_cast<std::size_t>(n), 'x') + "\"]");
+    for (int n = 0; n < 20; ++n) texts.push_back("[1" + std::string(static_cast<std::size_t>(n), ' ') + "]");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        std::string copyError, inPlaceError;
+        Dynamic fromCopy, inPlace;
+        try {
+            fromCopy = Json::parse(std::string_view(text), "t.json");
+        } catch (const JsonError& e) {
+            copyError = e.what();
+        }
+        try {
+            inPlace = Json::parse(text, "t.json");
+        } catch (const JsonError& e) {
+            inPlaceError = e.what();
+        }
+        EXPECT_EQ(inPlaceError, copyError);
+        EXPECT_TRUE(sameValue(inPlace, fromCopy));
+    }
+    const std::string text = R"(["a\nb", "c"])";
+    const std::string before = text;
+    EXPECT_EQ(Json::parse(text).at(0).str(), "a\nb");
+    EXPECT_EQ(text, before) << "the caller's text is left as it was";
+}
+
 TEST(Json, RepeatedKeyKeepsItsFirstPlaceAndLastValue) {
     Dynamic v = Json::parse(R"({"a": 1, "b": 2, "a": [3]})");
     EXPECT_EQ(v.keys(), (std::vector<std::string>{"a", "b"}));
@@ -86,6 +143,9 @@ TEST(Json, IntegerLimits) {
         {"0", true, 0},
         {"1.0", false, 1.0},
         {"18446744073709551616", false, 18446744073709551616.0},
+        {"-0", true, 0},
+        {"999999999999999999", false, 999999999999999999.0},
+        {"-9999999999999999999", false, -9999999999999999999.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
