@@ -18,7 +18,7 @@ struct StageData {
     // left out (the reader's default applies); a bad position element reads as
     // 0. A document that is not an object gives an empty record.
     static StageSpec getStageFile(const std::string& stage);
-    static StageSpec checked(StageSpec spec, const std::string& file);
+    static StageSpec checked(StageSpec stage, const std::string& file);
     // Reads the stage file of the chart's stage ("stage" when it is not null,
     // else the default of its song) and keeps its "directory".
     static void loadDirectory(const ChartSong& song);
