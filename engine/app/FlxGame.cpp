@@ -1,6 +1,9 @@
 #include "app/FlxGame.hpp"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +32,13 @@ constexpr double MAX_STEP = 1.0;  // seconds of game time one frame may advance
 FlxGame::FlxGame(int width, int height, StateFactory initialState, int updateFramerate, int drawFramerate,
                  bool skipSplash, bool startFullscreen)
     : initialState_(std::move(initialState)), skipSplash_(skipSplash), startFullscreen_(startFullscreen) {
+#ifdef __GLIBC__
+    // Pictures and their compressed copies always get mappings of their own,
+    // handed back to the system when freed. glibc would otherwise raise this
+    // threshold to the size of the first large buffer freed, and the next
+    // pictures' pixels would stay in the heap for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, LARGE_ALLOCATION);
+#endif
     FlxG::game = this;
     if (width > 0) FlxG::width = width;
     if (height > 0) FlxG::height = height;

@@ -77,6 +77,9 @@ public:
     }
 
 private:
+    // Allocations from this size up are mapped on their own (see the constructor).
+    static constexpr int LARGE_ALLOCATION = 1 << 20;
+
     void applySwitch();
 
     Ref<FlxState> state_;

@@ -88,8 +88,9 @@ std::unique_ptr<std::uint8_t[], BitmapDataFree> filledBuffer(int w, int h, FlxCo
 
 }  // namespace
 
+// The pixels are made when first read: a cover of one colour that is never
+// shown (a stage's black overlay at alpha 0) takes no memory.
 BitmapData::BitmapData(int w, int h, FlxColor fill) : width(std::max(w, 1)), height(std::max(h, 1)) {
-    pixels_ = filledBuffer(width, height, fill);
     origin_ = Origin::Fill;
     fill_ = fill;
 }
@@ -108,13 +109,96 @@ Ref<BitmapData> BitmapData::adopt(int w, int h, Buffer pixels) {
 
 namespace {
 
-// Decoded pixels straight from stb_image: its buffer is kept as it is, so a
-// large picture is never in memory twice while it loads. Debian's libstb
-// allocates with malloc, which the buffer's free() matches.
+// Decoded pixels, in the buffer they were decoded into: a large picture is
+// never in memory twice while it loads. Debian's libstb allocates with
+// malloc, which the buffer's free() matches.
 struct Decoded {
     int w = 0, h = 0;
     std::unique_ptr<std::uint8_t[], BitmapDataFree> pixels;
 };
+
+void pngQuiet(png_structp, png_const_charp) {}
+void pngFail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+struct PngMemory {
+    const std::uint8_t* data;
+    std::size_t size, at;
+};
+
+void pngReadMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* m = static_cast<PngMemory*>(png_get_io_ptr(png));
+    if (n > m->size - m->at) png_error(png, "truncated");
+    std::memcpy(out, m->data + m->at, n);
+    m->at += n;
+}
+
+// Whatever the file holds, 8-bit RGBA rows, as stb_image gives them; the
+// number of passes its rows are read in.
+int pngToRgba8(png_structp png, png_infop info) {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return passes;
+}
+
+// libpng inflates straight into the rows of the picture; stb_image would
+// first inflate the whole file into a buffer as large as the picture.
+// Nothing here may own memory across a longjmp: the pixels are malloc'd
+// into `out`, which the caller frees when this fails.
+bool readPng(png_structp png, png_infop info, int& w, int& h, std::uint8_t*& out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    const png_uint_32 pw = png_get_image_width(png, info), ph = png_get_image_height(png, info);
+    if (pw == 0 || ph == 0 || pw > png_uint_32(BitmapData::MAX_SIZE) ||
+        ph > png_uint_32(BitmapData::MAX_SIZE))
+        return false;
+    w = static_cast<int>(pw);
+    h = static_cast<int>(ph);
+    const int passes = pngToRgba8(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) return false;
+    out = static_cast<std::uint8_t*>(std::malloc(std::size_t(w) * h * 4));
+    if (!out) return false;
+    // Row pointers in steps of the image's own rows, a band at a time, so no
+    // second buffer of the picture's size is needed.
+    png_bytep rows[64];
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < h; y += 64) {
+            const int n = std::min(64, h - y);
+            for (int i = 0; i < n; ++i) rows[i] = out + std::size_t(y + i) * w * 4;
+            png_read_rows(png, rows, nullptr, static_cast<png_uint_32>(n));
+        }
+    return true;
+}
+
+std::optional<Decoded> decodePng(const std::uint8_t* data, std::size_t size) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return std::nullopt;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
+    if (!png) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    PngMemory memory{data, size, 0};
+    int w = 0, h = 0;
+    std::uint8_t* out = nullptr;
+    bool ok = false;
+    if (info) {
+        png_set_read_fn(png, &memory, pngReadMemory);
+        ok = readPng(png, info, w, h, out);
+    }
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!ok) {
+        std::free(out);
+        return std::nullopt;
+    }
+    Decoded d;
+    d.w = w;
+    d.h = h;
+    d.pixels.reset(out);
+    return d;
+}
 
 std::optional<Decoded> decode(const std::uint8_t* data, std::size_t size, const std::string& source) {
     if (!data || size == 0 || size > std::size_t(INT_MAX)) return std::nullopt;
@@ -127,6 +211,8 @@ std::optional<Decoded> decode(const std::uint8_t* data, std::size_t size, const 
                            << BitmapData::MAX_SIZE << " a side: refused");
         return std::nullopt;
     }
+    if (auto png = decodePng(data, size)) return png;
+    // Not a PNG, or one libpng refuses (a bad checksum stb_image overlooks).
     stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
     if (!px) return std::nullopt;
     Decoded d;
@@ -234,11 +320,6 @@ struct PngReader {
     }
 };
 
-void pngQuiet(png_structp, png_const_charp) {}
-void pngFail(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
 // Reads rows of the file into f-row bands and averages each band's f x f
 // blocks. Nothing here may own memory across a longjmp: the buffers are
 // the caller's, sized before the rows are read.
@@ -266,10 +347,12 @@ bool readReduced(PngReader& r, int width, int height, int f, std::vector<std::ui
 
 }  // namespace
 
-bool BitmapData::reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const {
-    if (pixels_ || origin_ != Origin::File || f < 2 || width <= 0 || height <= 0) return false;
-    PngReader r;
-    r.file = std::fopen(file_.c_str(), "rb");
+namespace {
+
+// Opens a picture's file to read its rows in order as 8-bit RGBA: false
+// unless it is a PNG of the size given, not interlaced.
+bool openRows(PngReader& r, const std::string& file, int width, int height) {
+    r.file = std::fopen(file.c_str(), "rb");
     if (!r.file) return false;
     std::uint8_t sig[8];
     if (std::fread(sig, 1, 8, r.file) != 8 || png_sig_cmp(sig, 0, 8) != 0) return false;
@@ -285,13 +368,30 @@ bool BitmapData::reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw,
         static_cast<int>(png_get_image_height(r.png, r.info)) != height ||
         png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE)
         return false;
-    // Whatever the file holds, 8-bit RGBA rows, as stb_image gives them.
-    png_set_expand(r.png);
-    png_set_strip_16(r.png);
-    png_set_gray_to_rgb(r.png);
-    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(r.png, r.info);
-    if (png_get_rowbytes(r.png, r.info) != static_cast<std::size_t>(width) * 4) return false;
+    pngToRgba8(r.png, r.info);
+    return png_get_rowbytes(r.png, r.info) == static_cast<std::size_t>(width) * 4;
+}
+
+// Hands the rows to the sink `band` at a time. Nothing here may own memory
+// across a longjmp: the band's buffer is the caller's.
+bool readBands(PngReader& r, int width, int height, int band, std::vector<std::uint8_t>& rows,
+               const BitmapData::RowSink& sink) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    for (int y = 0; y < height; y += band) {
+        const int n = std::min(band, height - y);
+        for (int i = 0; i < n; ++i)
+            png_read_row(r.png, &rows[static_cast<std::size_t>(i) * width * 4], nullptr);
+        sink(rows.data(), n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BitmapData::reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const {
+    if (pixels_ || origin_ != Origin::File || f < 2 || width <= 0 || height <= 0) return false;
+    PngReader r;
+    if (!openRows(r, file_, width, height)) return false;
     rw = (width + f - 1) / f;
     rh = (height + f - 1) / f;
     out.assign(static_cast<std::size_t>(rw) * rh * 4, 0);
@@ -302,6 +402,15 @@ bool BitmapData::reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw,
         return false;
     }
     return true;
+}
+
+bool BitmapData::rowsFromFile(int band, const RowSink& sink) const {
+    if (pixels_ || origin_ != Origin::File || band < 1 || width <= 0 || height <= 0) return false;
+    PngReader r;
+    if (!openRows(r, file_, width, height)) return false;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * 4 *
+                                   static_cast<std::size_t>(std::min(band, height)));
+    return readBands(r, width, height, band, rows, sink);
 }
 
 std::span<const std::uint8_t> BitmapData::pixels() const {

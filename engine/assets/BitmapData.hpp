@@ -12,6 +12,7 @@
 // CPU for good: nothing else could make them again.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -79,6 +80,12 @@ public:
     // memory: a picture of 160 MB never is. False when that cannot be done
     // (not a PNG, interlaced, or broken): the caller reduces pixels() itself.
     bool reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const;
+    // The picture's rows, top-down, `band` at a time (fewer in the last),
+    // read straight from its PNG file when the pixels are not in memory, so
+    // the whole picture never is. False when that cannot be done, as above,
+    // or when the file breaks part-way (the sink may then have had rows).
+    using RowSink = std::function<void(const std::uint8_t* rows, int count)>;
+    bool rowsFromFile(int band, const RowSink& sink) const;
     // How many times released pixels were made again (tests, benchmarks).
     int reloads() const noexcept { return reloads_; }
     // How many times the pixels were decoded from the file (tests, benchmarks).

@@ -68,6 +68,10 @@ bool FlxGraphic::reducedForUpload(int f, std::vector<std::uint8_t>& out, int& rw
     return bitmap_ && bitmap_->reducedFromFile(f, out, rw, rh);
 }
 
+bool FlxGraphic::rowsForUpload(int band, const RowSink& sink) {
+    return bitmap_ && bitmap_->rowsFromFile(band, sink);
+}
+
 void FlxGraphic::uploaded() {
     if (bitmap_) bitmap_->releasePixels();
 }

@@ -45,6 +45,7 @@ public:
     const std::uint8_t* pixelsForUpload() override;
     void uploaded() override;
     bool reducedForUpload(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) override;
+    bool rowsForUpload(int band, const RowSink& sink) override;
 
     bool persist = false;        // clearCache() keeps it
     bool destroyOnNoUse = true;  // clearCache() drops it once nobody else holds it

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/Trace.hpp"
 #include "render/TextureCompression.hpp"
@@ -452,12 +456,30 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     // full-size pixels are then never in memory.
     const bool fromFile =
         t.reduction > 1 && !src.rgba && src.lazy && src.lazy->reducedForUpload(t.reduction, smaller, W, H);
-    const std::uint8_t* pixels = fromFile   ? smaller.data()
+    // Art from a file, large and smooth: compressed. Pixels made or changed
+    // at run time (text, pictures drawn into) stay exact.
+    auto compressed = [&](int w, int h) {
+        return compressionOn_ && t.compressible && src.lazy && src.smooth &&
+               static_cast<long>(w) * h >= COMPRESS_MIN_PIXELS;
+    };
+    // Compressed as the rows come from its file, where the source can: the
+    // whole picture is then never in memory.
+    std::optional<CompressedPicture> streamed;
+    if (compressed(W, H) && !fromFile && t.reduction <= 1 && !src.rgba && !(t.pageable && t.tiles.empty()) &&
+        W <= maxTextureSize_ && H <= maxTextureSize_) {
+        PictureCompressor compressor(W, H);
+        if (src.lazy->rowsForUpload(STREAM_ROWS,
+                                    [&](const std::uint8_t* rows, int n) { compressor.addRows(rows, n); }))
+            streamed = compressor.finish();
+    }
+    const std::uint8_t* pixels = streamed   ? nullptr
+                                 : fromFile ? smaller.data()
                                  : src.rgba ? src.rgba
                                  : src.lazy ? src.lazy->pixelsForUpload()
                                             : nullptr;
-    if (!pixels) return false;
+    if (!pixels && !streamed) return false;
     ++uploads_;
+    frameUploadBytes_ += static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4;
     t.sourceWidth = src.width;
     t.sourceHeight = src.height;
     if (t.reduction > 1 && !fromFile) {
@@ -500,10 +522,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         }
     }
     t.version = src.version;
-    // Art from a file, large and smooth: compressed. Pixels made or changed
-    // at run time (text, pictures drawn into) stay exact.
-    const bool compress = compressionOn_ && t.compressible && src.lazy && src.smooth &&
-                          static_cast<long>(W) * H >= COMPRESS_MIN_PIXELS;
+    const bool compress = compressed(W, H);
     const bool sub = sameLayout && !compress && !t.compressed;
     t.compressed = compress;
     glActiveTexture(GL_TEXTURE0);
@@ -517,7 +536,9 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.w, tile.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         } else {
             if (compress) {
-                const CompressedPicture c = compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
+                const CompressedPicture c = streamed
+                                                ? std::move(*streamed)
+                                                : compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
                 tile.opaque = c.opaque;
                 glCompressedTexImage2D(GL_TEXTURE_2D, 0, c.opaque ? COMPRESSED_RGB_DXT1 : COMPRESSED_RGBA_DXT5,
                                        tile.w, tile.h, 0, static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
@@ -788,6 +809,14 @@ void FlxRenderer::endFrame() {
         clipOn_ = false;
         applyClip();
     }
+#ifdef __GLIBC__
+    // A frame that loaded pictures freed their decoded pixels and the
+    // driver's scratch memory in small pieces the allocator would keep for
+    // the rest of the run (tens of megabytes after a stage): back to the
+    // system now, a few milliseconds on a frame that loading made long.
+    if (frameUploadBytes_ >= TRIM_AFTER_UPLOAD_BYTES) malloc_trim(0);
+#endif
+    frameUploadBytes_ = 0;
     lastDrawCalls_ = drawCalls_;
     lastFrameTextures_ = static_cast<int>(frameTextureIds_.size());
     lastFramePrograms_ = static_cast<int>(frameProgramIds_.size());

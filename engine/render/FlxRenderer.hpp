@@ -27,6 +27,7 @@
 // size, or is drawn with a shader of its own, gets a texture of its own.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,12 @@ public:
     // divided by f and rounded up), made without the full-size pixels where
     // the source can; false: the renderer reduces pixelsForUpload() itself.
     virtual bool reducedForUpload(int, std::vector<std::uint8_t>&, int&, int&) { return false; }
+    // The pixels' rows, top-down, `band` at a time (fewer in the last), made
+    // without ever holding the whole picture where the source can; false:
+    // the renderer asks pixelsForUpload() (and the sink's rows, if any, are
+    // to be thrown away).
+    using RowSink = std::function<void(const std::uint8_t* rows, int count)>;
+    virtual bool rowsForUpload(int, const RowSink&) { return false; }
 };
 
 // CPU pixels of an image: top-down rows of R, G, B, A bytes, straight alpha.
@@ -138,6 +145,8 @@ public:
     bool textureCompression() const { return compressionOn_; }
     // Smallest picture (in pixels) worth compressing.
     static constexpr long COMPRESS_MIN_PIXELS = 512L * 512L;
+    // Rows of a picture compressed as its file is read, at a time.
+    static constexpr int STREAM_ROWS = 64;
 
 private:
     struct Gl;
@@ -191,6 +200,9 @@ private:
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     int gpuMaxTextureSize_ = 0, maxTextureSize_ = 0;
     int uploads_ = 0;
+    // Pixels uploaded this frame; past the threshold, freed memory goes back at its end.
+    std::size_t frameUploadBytes_ = 0;
+    static constexpr std::size_t TRIM_AFTER_UPLOAD_BYTES = std::size_t(4) << 20;
     int mipmappedTextures_ = 0;
     bool compressionAvailable_ = false, compressionOn_ = false;
     std::uint8_t white_[4] = {255, 255, 255, 255};

@@ -50,38 +50,81 @@ std::size_t compressedSize(int w, int h, bool opaque) {
     return blocks * (opaque ? 8 : 16);
 }
 
-CompressedPicture compressPicture(const std::uint8_t* rgba, int rowLength, int x, int y, int w, int h) {
-    CompressedPicture out;
-    if (w <= 0 || h <= 0) return out;
-    out.opaque = allOpaque(rgba, rowLength, x, y, w, h);
-    out.blocks.resize(compressedSize(w, h, out.opaque));
-    const int blocksX = (w + 3) / 4, blocksY = (h + 3) / 4;
-    const std::size_t blockBytes = out.opaque ? 8 : 16;
+namespace {
+
+// Blocks rows [from, to) of the w x h region at (x, y), into `out` at
+// blockBytes a block, on several threads for a large region.
+void compressBlockRows(const std::uint8_t* rgba, int rowLength, int x, int y, int w, int h, bool alpha,
+                       int fromRow, int toRow, std::uint8_t* out) {
+    const int blocksX = (w + 3) / 4;
+    const std::size_t blockBytes = alpha ? 16 : 8;
     auto rows = [&](int from, int to) {
         std::uint8_t block[64];
         for (int by = from; by < to; ++by)
             for (int bx = 0; bx < blocksX; ++bx) {
                 gatherBlock(rgba, rowLength, x, y, w, h, bx, by, block);
-                std::uint8_t* dest = &out.blocks[(static_cast<std::size_t>(by) * blocksX + bx) * blockBytes];
-                stb_compress_dxt_block(dest, block, out.opaque ? 0 : 1, STB_DXT_NORMAL);
+                std::uint8_t* dest =
+                    out + (static_cast<std::size_t>(by - fromRow) * blocksX + bx) * blockBytes;
+                stb_compress_dxt_block(dest, block, alpha ? 1 : 0, STB_DXT_NORMAL);
             }
     };
     // A few hundred thousand blocks for a character's sheet: worth the threads.
-    const long work = static_cast<long>(blocksX) * blocksY;
+    const long work = static_cast<long>(blocksX) * (toRow - fromRow);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int bands = static_cast<int>(std::min<long>({static_cast<long>(cores), 8L, work / 16384 + 1}));
     if (bands <= 1) {
-        rows(0, blocksY);
-        return out;
+        rows(fromRow, toRow);
+        return;
     }
     std::vector<std::thread> threads;
-    const int per = (blocksY + bands - 1) / bands;
+    const int per = (toRow - fromRow + bands - 1) / bands;
     for (int b = 1; b < bands; ++b) {
-        const int from = b * per, to = std::min(blocksY, from + per);
+        const int from = fromRow + b * per, to = std::min(toRow, from + per);
         if (from < to) threads.emplace_back(rows, from, to);
     }
-    rows(0, std::min(blocksY, per));
+    rows(fromRow, std::min(toRow, fromRow + per));
     for (auto& t : threads) t.join();
+}
+
+}  // namespace
+
+CompressedPicture compressPicture(const std::uint8_t* rgba, int rowLength, int x, int y, int w, int h) {
+    CompressedPicture out;
+    if (w <= 0 || h <= 0) return out;
+    out.opaque = allOpaque(rgba, rowLength, x, y, w, h);
+    out.blocks.resize(compressedSize(w, h, out.opaque));
+    compressBlockRows(rgba, rowLength, x, y, w, h, !out.opaque, 0, (h + 3) / 4, out.blocks.data());
+    return out;
+}
+
+PictureCompressor::PictureCompressor(int w, int h)
+    : w_(std::max(w, 0)), h_(std::max(h, 0)), blocks_(compressedSize(w_, h_, false)) {}
+
+void PictureCompressor::addRows(const std::uint8_t* rgba, int count) {
+    count = std::min(count, h_ - rowsIn_);
+    if (count <= 0 || w_ == 0) return;
+    opaque_ = opaque_ && allOpaque(rgba, w_, 0, 0, w_, count);
+    // The band as a region of its own: a last block row cut short repeats
+    // the band's last row, which is the picture's.
+    const int blockRow = rowsIn_ / 4;
+    compressBlockRows(rgba, w_, 0, 0, w_, count, true, 0, (count + 3) / 4,
+                      blocks_.data() + static_cast<std::size_t>(blockRow) * ((w_ + 3) / 4) * 16);
+    rowsIn_ += count;
+}
+
+CompressedPicture PictureCompressor::finish() {
+    CompressedPicture out;
+    out.opaque = opaque_;
+    if (!opaque_) {
+        out.blocks = std::move(blocks_);
+        return out;
+    }
+    // Opaque blocks compress to the same colour half either way: DXT1 is
+    // DXT5 without the alpha halves.
+    out.blocks.resize(blocks_.size() / 2);
+    for (std::size_t b = 0; b < out.blocks.size() / 8; ++b)
+        std::memcpy(&out.blocks[b * 8], &blocks_[b * 16 + 8], 8);
+    std::vector<std::uint8_t>().swap(blocks_);
     return out;
 }
 

@@ -7,6 +7,9 @@
 
 #include "engine/assets/TestFiles.hpp"
 
+#include <png.h>
+#include <stb_image.h>
+
 using namespace flx;
 
 namespace {
@@ -355,4 +358,157 @@ TEST(BitmapData, ReducedFromItsFileAveragesBlocksWithoutDecodingIt) {
     auto broken = BitmapData::fromFileOnDemand(dir / "cut.png");
     ASSERT_TRUE(broken);
     EXPECT_FALSE(broken->reducedFromFile(3, out, w, h));
+}
+
+namespace {
+
+// A w x h PNG of the given kind written by libpng, with pixels from a
+// pattern that exercises every channel.
+std::vector<std::uint8_t> pngOfKind(int w, int h, int colorType, int depth, bool interlaced) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, w, h, depth, colorType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    int channels = 0;
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_color palette[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 99, 199}};
+        png_byte alpha[4] = {255, 128, 0, 30};
+        png_set_PLTE(png, info, palette, 4);
+        png_set_tRNS(png, info, alpha, 4, nullptr);
+        channels = 1;
+    } else if (colorType == PNG_COLOR_TYPE_GRAY) {
+        png_color_16 key{};
+        key.gray = 7;
+        png_set_tRNS(png, info, nullptr, 0, &key);  // one grey is transparent
+        channels = 1;
+    } else {
+        channels = colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : colorType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    }
+    png_write_info(png, info);
+    const int bytesPer = depth == 16 ? 2 : 1;
+    std::vector<std::vector<png_byte>> rows(h, std::vector<png_byte>(std::size_t(w) * channels * bytesPer));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c)
+                for (int b = 0; b < bytesPer; ++b) {
+                    const int v = colorType == PNG_COLOR_TYPE_PALETTE
+                                      ? (x + y) % 4
+                                      : (x * 37 + y * 11 + c * 71 + b * 5) % 256;
+                    rows[y][(std::size_t(x) * channels + c) * bytesPer + b] = static_cast<png_byte>(v);
+                }
+    std::vector<png_bytep> pointers;
+    for (auto& r : rows) pointers.push_back(r.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+// Every kind of PNG reads as the same 8-bit RGBA stb_image makes of it:
+// pictures that loaded before look exactly as they did.
+TEST(BitmapData, EveryKindOfPngDecodesAsStbImageDecodesIt) {
+    struct Kind {
+        const char* name;
+        int colorType, depth;
+        bool interlaced;
+    };
+    for (const Kind& k :
+         {Kind{"rgba", PNG_COLOR_TYPE_RGBA, 8, false}, Kind{"rgb", PNG_COLOR_TYPE_RGB, 8, false},
+          Kind{"rgba16", PNG_COLOR_TYPE_RGBA, 16, false},
+          Kind{"grey with a transparent grey", PNG_COLOR_TYPE_GRAY, 8, false},
+          Kind{"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false},
+          Kind{"palette with alpha", PNG_COLOR_TYPE_PALETTE, 2, false},
+          Kind{"interlaced rgb", PNG_COLOR_TYPE_RGB, 8, true},
+          Kind{"interlaced rgba, odd size", PNG_COLOR_TYPE_RGBA, 8, true}}) {
+        SCOPED_TRACE(k.name);
+        const int w = 67, h = 131;  // more rows than one band, sizes no pass divides
+        const std::vector<std::uint8_t> png = pngOfKind(w, h, k.colorType, k.depth, k.interlaced);
+        ASSERT_FALSE(png.empty());
+        int sw = 0, sh = 0, n = 0;
+        stbi_uc* expected = stbi_load_from_memory(png.data(), int(png.size()), &sw, &sh, &n, 4);
+        ASSERT_TRUE(expected);
+        const std::vector<std::uint8_t> want(expected, expected + std::size_t(sw) * sh * 4);
+        stbi_image_free(expected);
+        auto bmp = BitmapData::fromPngBytes(png);
+        ASSERT_TRUE(bmp);
+        EXPECT_EQ(bmp->width, w);
+        EXPECT_EQ(bmp->height, h);
+        EXPECT_TRUE(bytes(*bmp) == want);
+    }
+}
+
+// A file damaged in its pixel data still loads as it did: libpng refuses a
+// bad checksum that stb_image reads past.
+TEST(BitmapData, APngWithABadChecksumStillLoads) {
+    auto art = BitmapData::create(9, 5, 0xFF336699);
+    std::vector<std::uint8_t> png = art->encodePng();
+    // The last chunk before IEND is the image data; its CRC sits just before IEND's 12 bytes.
+    ASSERT_GT(png.size(), 20u);
+    png[png.size() - 13] ^= 0x5A;
+    auto back = BitmapData::fromPngBytes(png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(bytes(*back), bytes(*art));
+}
+
+// A picture of one colour holds no pixels until something reads them.
+TEST(BitmapData, OneColourIsMadeWhenFirstRead) {
+    auto cover = BitmapData::create(2560, 1440, 0xFF000000);
+    EXPECT_FALSE(cover->hasPixels());
+    auto copy = cover->clone();
+    EXPECT_FALSE(copy->hasPixels());
+    EXPECT_EQ(cover->getPixel32(2559, 1439), 0xFF000000u);
+    EXPECT_TRUE(cover->hasPixels());
+    copy->setPixel32(0, 0, 0xFFFFFFFF);
+    EXPECT_EQ(copy->getPixel32(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(copy->getPixel32(1, 0), 0xFF000000u);
+    EXPECT_EQ(cover->getPixel32(0, 0), 0xFF000000u);
+}
+
+// Rows straight from the file, a band at a time, are the picture's pixels,
+// and the picture is never decoded whole.
+TEST(BitmapData, RowsFromItsFileComeInBandsWithoutDecodingIt) {
+    test::TempDir dir;
+    auto art = BitmapData::create(13, 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 13; ++x)
+            art->setPixel32(x, y, static_cast<FlxColor>((x * 19 + y) << 24 | y << 8 | x * 17));
+    ASSERT_TRUE(art->savePng(dir / "art.png"));
+    auto bmp = BitmapData::fromFileOnDemand(dir / "art.png");
+    ASSERT_TRUE(bmp);
+    std::vector<std::uint8_t> got;
+    std::vector<int> bands;
+    ASSERT_TRUE(bmp->rowsFromFile(64, [&](const std::uint8_t* rows, int n) {
+        got.insert(got.end(), rows, rows + static_cast<std::size_t>(n) * 13 * 4);
+        bands.push_back(n);
+    }));
+    EXPECT_EQ(bands, (std::vector<int>{64, 64, 22}));
+    EXPECT_EQ(got, bytes(*art));
+    EXPECT_EQ(bmp->decodes(), 0);
+
+    bmp->pixels();
+    EXPECT_FALSE(bmp->rowsFromFile(64, [](const std::uint8_t*, int) {}));  // in memory already
+
+    std::vector<std::uint8_t> png = art->encodePng();
+    png.resize(png.size() / 2);
+    {
+        std::ofstream cut(dir / "cut.png", std::ios::binary);
+        cut.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    auto broken = BitmapData::fromFileOnDemand(dir / "cut.png");
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(broken->rowsFromFile(64, [](const std::uint8_t*, int) {}));
 }

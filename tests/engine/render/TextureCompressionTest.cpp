@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "RenderFixture.hpp"
@@ -79,6 +80,35 @@ TEST(TextureCompression, ARegionReadsOnlyItsOwnPixels) {
         for (const Rgba& c : decodeColours(p.blocks.data() + b)) EXPECT_TRUE(nearColour(c, {255, 255, 0, 255}, 8));
 }
 
+// Handed over in bands, a picture compresses to the same blocks as whole,
+// whatever its size, alpha or band height.
+TEST(TextureCompression, APictureHandedOverInBandsCompressesAsWhole) {
+    struct Case {
+        int w, h, band;
+        bool opaque;
+    } cases[] = {{37, 29, 4, true},  {37, 29, 8, false}, {64, 64, 64, false},
+                 {5, 130, 64, true}, {300, 7, 4, false}, {1, 1, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " in bands of " +
+                     std::to_string(c.band));
+        Image img(c.w, c.h, {0, 0, 0, 0});
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                img.set(x, y,
+                        {(x * 53 + y * 7) % 256, (x * 3 + y * 41) % 256, (x ^ y) % 256,
+                         c.opaque           ? 255
+                         : (x * y) % 3 == 0 ? 0
+                                            : (x + y) * 9 % 256});
+        const CompressedPicture whole = compressPicture(img.rgba.data(), c.w, 0, 0, c.w, c.h);
+        PictureCompressor bands(c.w, c.h);
+        for (int y = 0; y < c.h; y += c.band)
+            bands.addRows(img.rgba.data() + static_cast<std::size_t>(y) * c.w * 4, std::min(c.band, c.h - y));
+        const CompressedPicture streamed = bands.finish();
+        EXPECT_EQ(streamed.opaque, whole.opaque);
+        EXPECT_TRUE(streamed.blocks == whole.blocks);
+    }
+}
+
 // Pixels from a file, handed over at upload.
 struct FilePixels : TexturePixels {
     Image image;
@@ -122,6 +152,58 @@ TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
     frameOf(7);
     EXPECT_TRUE(near(pixel(100, 100), {240, 220, 40, 255}, 8));
     EXPECT_TRUE(near(pixel(196, 100), {0, 0, 0, 255}, 2));
+}
+
+// A source that can hand its rows over a band at a time, as a picture read
+// from its file does; `breakAt` rows in, the file breaks.
+struct StreamedPixels : FilePixels {
+    int pixelsAsked = 0, bandsGiven = 0, breakAt = -1;
+    using FilePixels::FilePixels;
+    const std::uint8_t* pixelsForUpload() override {
+        ++pixelsAsked;
+        return FilePixels::pixelsForUpload();
+    }
+    bool rowsForUpload(int band, const RowSink& sink) override {
+        for (int y = 0; y < image.height; y += band) {
+            if (breakAt >= 0 && y >= breakAt) return false;
+            sink(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
+                 std::min(band, image.height - y));
+            ++bandsGiven;
+        }
+        return true;
+    }
+};
+
+// A sheet compressed from its rows never asks for the whole picture and
+// draws as one compressed from it; a file that breaks part-way falls back
+// to the whole picture.
+TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePicture) {
+    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    auto drawFrame = [&](FilePixels& p) {
+        begin(200, 200);
+        const auto q = quad(0, 0, 200, 200, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
+        renderer.drawQuad(p.source(), nullptr, BlendMode::Normal, q.data());
+        finish();
+        std::vector<int> out;
+        for (int y = 0; y < 200; y += 7)
+            for (int x = 0; x < 200; x += 7) {
+                const Rgba c = pixel(x, y);
+                out.push_back(c.r << 24 | c.g << 16 | c.b << 8 | c.a);
+            }
+        renderer.releaseTexture(&p);
+        return out;
+    };
+    FilePixels whole(sheet());
+    const auto expected = drawFrame(whole);
+    StreamedPixels streamed(sheet());
+    EXPECT_TRUE(drawFrame(streamed) == expected);
+    EXPECT_EQ(streamed.pixelsAsked, 0);
+    EXPECT_EQ(streamed.bandsGiven, 1024 / FlxRenderer::STREAM_ROWS);
+
+    StreamedPixels broken(sheet());
+    broken.breakAt = 512;
+    EXPECT_TRUE(drawFrame(broken) == expected);
+    EXPECT_EQ(broken.pixelsAsked, 1);
 }
 
 TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayExact) {
