@@ -52,10 +52,6 @@ const AssetLibrary::Entry* findEntry(std::string_view id) {
     return lib ? lib->find(parsed.id) : nullptr;
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 template <class Map, class Pred>
 void eraseIf(Map& m, Pred pred) {
     for (auto it = m.begin(); it != m.end();) {
@@ -424,7 +420,7 @@ void Cache::soundInUse(std::string_view id) {
 }
 
 void Cache::clear(std::string_view prefix) {
-    auto match = [&](const std::string& id) { return startsWith(id, prefix); };
+    auto match = [&](const std::string& id) { return id.starts_with(prefix); };
     eraseIf(bitmaps, match);
     eraseIf(sounds, match);
     eraseIf(soundStored, match);
@@ -435,7 +431,7 @@ std::size_t Cache::clearUnusedSounds(std::string_view prefix) {
     for (auto it = sounds.begin(); it != sounds.end();) {
         auto stored = soundStored.find(it->first);
         const bool lately = stored != soundStored.end() && stored->second == soundSweeps;
-        if (startsWith(it->first, prefix) && it->second && it->second->refCount() == 1 && !lately) {
+        if (it->first.starts_with(prefix) && it->second && it->second->refCount() == 1 && !lately) {
             if (stored != soundStored.end()) soundStored.erase(stored);
             it = sounds.erase(it);
             ++dropped;

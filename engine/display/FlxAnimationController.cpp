@@ -10,13 +10,6 @@ namespace flx {
 
 namespace {
 
-bool startsWith(const std::string& s, const std::string& p) {
-    return s.compare(0, p.size(), p) == 0;
-}
-bool endsWith(const std::string& s, const std::string& p) {
-    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
-
 // The integer at the start of s (blanks skipped), as the frame numbers of
 // atlases are written: "0004" -> 4. False when s does not start with a digit.
 bool leadingNumber(const std::string& s, long& out) {
@@ -106,7 +99,7 @@ void FlxAnimationController::addByPrefix(const std::string& name, const std::str
     if (!match.indices || match.frameCount != fr.size()) {
         std::vector<std::pair<long, int>> found;
         for (int i = 0; i < static_cast<int>(fr.size()); ++i)
-            if (startsWith(fr[i].name, prefix))
+            if (fr[i].name.starts_with(prefix))
                 found.emplace_back(sortNumber(fr[i].name.substr(prefix.size())), i);
         std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
         auto indices = std::make_shared<std::vector<int>>();
@@ -133,7 +126,7 @@ void FlxAnimationController::addByIndices(const std::string& name, const std::st
     for (int want : indices) {
         for (int i = 0; i < static_cast<int>(fr.size()); ++i) {
             const std::string& n = fr[i].name;
-            if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix))
+            if (n.size() < prefix.size() + postfix.size() || !n.starts_with(prefix) || !n.ends_with(postfix))
                 continue;
             long v = 0;
             if (leadingNumber(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()), v) &&

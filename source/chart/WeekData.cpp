@@ -19,10 +19,6 @@ bool visible(const WeekSpec& week, bool isStoryMode) {
     return !week.get(isStoryMode ? "hideStoryMode" : "hideFreeplay").asBool();
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 void WeekData::reloadWeekFiles(bool isStoryMode) {
@@ -50,7 +46,7 @@ void WeekData::reloadWeekFiles(bool isStoryMode) {
         if (!flx::FileSystem::isDirectory(folder)) continue;
         for (const std::string& entry : flx::FileSystem::readDirectory(folder)) {
             const std::string path = flx::AssetPath::join(folder, entry);
-            if (flx::FileSystem::isDirectory(path) || !endsWith(entry, ".json")) continue;
+            if (flx::FileSystem::isDirectory(path) || !entry.ends_with(".json")) continue;
             const std::string name = entry.substr(0, entry.size() - 5);
             if (!weeksLoaded.count(name)) take(name, path);
         }

@@ -28,10 +28,6 @@ std::string text(const flx::Dynamic& v) {
     return flx::fromDynamic<std::string>(v);
 }
 
-bool startsWith(const std::string& s, const std::string& prefix) {
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // A portrait name as a line gives it: a missing one never matches a portrait.
 std::optional<std::string> portraitName(const flx::Dynamic& line) {
     const flx::Dynamic p = line.get("portrait");
@@ -199,9 +195,9 @@ void DialogueBoxTrelk::updateBoxOffsets(flx::FlxSprite& bubble) {
     bubble.centerOffsets();
     bubble.updateHitbox();
     const std::string name = bubble.animation.name();
-    if (startsWith(name, "angry"))
+    if (name.starts_with("angry"))
         bubble.offset.set(50, 65);
-    else if (startsWith(name, "center-angry"))
+    else if (name.starts_with("center-angry"))
         bubble.offset.set(50, 30);
     else
         bubble.offset.set(10, 0);

@@ -24,10 +24,6 @@ std::string text(const flx::Dynamic& v) {
     return flx::fromDynamic<std::string>(v);
 }
 
-bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 DialogueCharacter::DialogueCharacter(double x_, double y_, const std::optional<std::string>& character)
@@ -217,7 +213,7 @@ void DialogueCharacter::playAnim(const std::optional<std::string>& animName, boo
 
 bool DialogueCharacter::animationIsLoop() const {
     if (!animation.curAnim) return false;
-    return !endsWith(animation.curAnim->name, IDLE_SUFFIX);
+    return !animation.curAnim->name.ends_with(IDLE_SUFFIX);
 }
 
 FLX_CLASS(DialogueCharacter, flx::FlxSprite) {

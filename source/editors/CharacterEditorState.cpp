@@ -79,7 +79,7 @@ void CharacterEditorState::create() {
     });
     changeBGbutton->cameras = {camMenu};
 
-    loadChar(!startsWith(daAnim, "bf"), false);
+    loadChar(!daAnim.starts_with("bf"), false);
 
     healthBarBG = make<flx::FlxSprite>(30, flx::FlxG::height - 75, Paths::image("healthBar"));
     healthBarBG->scrollFactor.set(0, 0);

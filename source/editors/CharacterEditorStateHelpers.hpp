@@ -10,10 +10,6 @@
 
 namespace CharacterEditorStateHelpers {
 
-inline bool startsWith(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
-
 inline double at(const std::vector<double>& v, std::size_t i) {
     return i < v.size() ? v[i] : 0;
 }

@@ -77,7 +77,7 @@ void CharacterEditorState::addSettingsUI() {
     auto charLabel = make<flx::FlxText>(10, 12, 0, "Character:");
 
     check_player = make<flx::FlxUICheckBox>(10, 60, "", "", "Playable Character", 100);
-    check_player->setChecked(startsWith(daAnim, "bf"));
+    check_player->setChecked(daAnim.starts_with("bf"));
     check_player->callback = [this] { onPlayableClicked(); };
 
     auto reloadCharacter = make<flx::FlxButton>(140, 30, "Reload Char", [this] { onReloadChar(); });
@@ -230,7 +230,7 @@ void CharacterEditorState::onCharacterChosen(const std::string& id) {
     if (id.empty() || i < 0 || i >= static_cast<int>(characterList.size())) return;  // the fallback item
     const std::string previous = daAnim;
     daAnim = characterList[static_cast<std::size_t>(i)];
-    check_player->setChecked(startsWith(daAnim, "bf"));
+    check_player->setChecked(daAnim.starts_with("bf"));
     if (!loadChar(!check_player->checked())) {
         daAnim = previous;
         check_player->setChecked(char_->isPlayer);

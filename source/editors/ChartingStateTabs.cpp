@@ -23,10 +23,6 @@ using flx::Ref;
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 Ref<flx::FlxText> label(double x, double y, const std::string& text) {
     return make<flx::FlxText>(x, y, 0, text);
 }
@@ -44,7 +40,7 @@ void scanJsonFolders(const std::string& folder, Keep keep) {
         if (!flx::FileSystem::isDirectory(base)) continue;
         for (const std::string& entry : flx::FileSystem::readDirectory(base)) {
             const std::string path = base + entry;
-            if (flx::FileSystem::isDirectory(path) || !endsWith(entry, ".json")) continue;
+            if (flx::FileSystem::isDirectory(path) || !entry.ends_with(".json")) continue;
             keep(entry.substr(0, entry.size() - 5));
         }
     }
@@ -56,7 +52,7 @@ std::vector<std::string> ChartingState::readCharacterList() {
     std::vector<std::string> characters = listFile("data/characterList.txt");
     std::set<std::string> seen(characters.begin(), characters.end());
     scanJsonFolders("characters", [&](const std::string& name) {
-        if (endsWith(name, "-dead") || seen.count(name)) return;
+        if (name.ends_with("-dead") || seen.count(name)) return;
         seen.insert(name);
         characters.push_back(name);
     });
@@ -101,7 +97,7 @@ void ChartingState::loadNoteTypes() {
     const std::string folder = "mods/custom_notetypes/";
     if (!flx::FileSystem::isDirectory(folder)) return;
     for (const std::string& file : flx::FileSystem::readDirectory(folder)) {
-        if (flx::FileSystem::isDirectory(folder + file) || !endsWith(file, ".lua")) continue;
+        if (flx::FileSystem::isDirectory(folder + file) || !file.ends_with(".lua")) continue;
         const std::string name = file.substr(0, file.size() - 4);
         // A type names its script file later: a name that is no safe path is left out.
         if (!flx::AssetPath::isSafe(name + ".lua")) {
@@ -127,7 +123,8 @@ void ChartingState::loadCustomEvents() {
     if (!flx::FileSystem::isDirectory(folder)) return;
     std::set<std::string> added;
     for (const std::string& file : flx::FileSystem::readDirectory(folder)) {
-        if (flx::FileSystem::isDirectory(folder + file) || file == "readme.txt" || !endsWith(file, ".txt")) continue;
+        if (flx::FileSystem::isDirectory(folder + file) || file == "readme.txt" || !file.ends_with(".txt"))
+            continue;
         const std::string name = file.substr(0, file.size() - 4);
         if (!flx::AssetPath::isSafe(name + ".lua")) {
             FLX_TRACE("Event skipped: \"" << name << "\"");

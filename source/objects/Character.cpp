@@ -20,10 +20,6 @@ std::string Character::DEFAULT_CHARACTER = "bf";
 
 namespace {
 
-bool startsWith(const std::string& s, const char* p) {
-    return s.rfind(p, 0) == 0;
-}
-
 // Positions, offsets and the like beyond this are no placement a sheet can
 // use, and far past what an int (or the renderer's floats) can hold.
 constexpr double MAX_COORDINATE = 1e6;
@@ -346,7 +342,7 @@ void Character::playAnim(const std::string& animName, bool force, bool reversed,
     else
         offset.set(0, 0);
 
-    if (startsWith(curCharacter, "gf")) {
+    if (curCharacter.starts_with("gf")) {
         if (animName == "singLEFT")
             danced = true;
         else if (animName == "singRIGHT")
@@ -373,7 +369,7 @@ void Character::update(double elapsed) {
         }
 
         if (!isPlayer) {
-            if (startsWith(animation.name(), "sing")) holdTimer += elapsed;
+            if (animation.name().starts_with("sing")) holdTimer += elapsed;
             // With no "sing_duration" the limit is 0: such a character
             // re-dances on every frame.
             if (holdTimer >= Conductor::stepCrochet * 0.001 * singDuration) {

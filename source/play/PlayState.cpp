@@ -277,7 +277,7 @@ void PlayState::create() {
     camPos.x += gf->cameraPosition.size() > 0 ? gf->cameraPosition[0] : 0;
     camPos.y += gf->cameraPosition.size() > 1 ? gf->cameraPosition[1] : 0;
 
-    if (startsWith(dad->curCharacter, "gf")) {
+    if (dad->curCharacter.starts_with("gf")) {
         dad->setPosition(GF_X, GF_Y);
         gf->visible = false;
         if (isStoryMode) {
@@ -569,7 +569,7 @@ void PlayState::addCharacterToList(const std::string& newCharacter, int type) {
 
 void PlayState::startCharacterPos(Character* ch, bool gfCheck) {
     if (!ch) return;
-    if (gfCheck && startsWith(ch->curCharacter, "gf")) ch->setPosition(GF_X, GF_Y);
+    if (gfCheck && ch->curCharacter.starts_with("gf")) ch->setPosition(GF_X, GF_Y);
     ch->x += ch->positionArray.size() > 0 ? ch->positionArray[0] : 0;
     ch->y += ch->positionArray.size() > 1 ? ch->positionArray[1] : 0;
 }

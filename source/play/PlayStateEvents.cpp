@@ -213,13 +213,13 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
             case 1:
                 if (dad && dad->curCharacter != id) {
                     if (!dadMap.count(id)) addCharacterToList(id, 1);
-                    const bool wasGf = startsWith(dad->curCharacter, "gf");
+                    const bool wasGf = dad->curCharacter.starts_with("gf");
                     auto it = dadMap.find(id);
                     if (it == dadMap.end() || !it->second) break;
                     dad->visible = false;
                     dad = it->second;
                     if (gf) {
-                        if (!startsWith(dad->curCharacter, "gf")) {
+                        if (!dad->curCharacter.starts_with("gf")) {
                             if (wasGf) gf->visible = true;
                         } else {
                             gf->visible = false;
@@ -265,7 +265,7 @@ void PlayState::triggerEventNote(const std::string& eventName, const std::string
         double t = parseFloatLoose(value2);
         if (std::isnan(t) || t <= 0) t = 0.6;
         if (who != 0) {
-            Ref<Character> cheer = dad && startsWith(dad->curCharacter, "gf") ? dad : gf;
+            Ref<Character> cheer = dad && dad->curCharacter.starts_with("gf") ? dad : gf;
             if (cheer) {
                 cheer->playAnim("cheer", true);
                 cheer->specialAnim = true;

@@ -22,12 +22,6 @@ namespace PlayStateHelpers {
 
 inline const char* const SING_ANIMS[] = {"singLEFT", "singDOWN", "singUP", "singRIGHT"};
 
-inline bool startsWith(const std::string& s, std::string_view p) {
-    return s.rfind(p, 0) == 0;
-}
-inline bool endsWith(const std::string& s, std::string_view p) {
-    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
 inline std::string animName(const flx::FlxSprite* s) {
     return s ? s->animation.name() : std::string();
 }

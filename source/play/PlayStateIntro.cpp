@@ -250,15 +250,15 @@ void PlayState::countdownTick(flx::FlxTimer* timer) {
     if (gf && gfSpeed > 0 && left % gfSpeed == 0) gf->dance();
     auto opponentMayDance = [&](bool needIdle) {
         if (!dad || !hasAnim(dad.get()) || dad->specialAnim) return false;
-        if (startsWith(animName(dad.get()), "sing")) return false;
+        if (animName(dad.get()).starts_with("sing")) return false;
         if (needIdle)
-            return dad->danceIdle && !startsWith(dad->curCharacter, "gf") && dad->curCharacter != "ombri";
+            return dad->danceIdle && !dad->curCharacter.starts_with("gf") && dad->curCharacter != "ombri";
         return true;
     };
     if (left % 2 != 0) {
         if (opponentMayDance(true)) dad->dance();
     } else {
-        if (boyfriend && hasAnim(boyfriend.get()) && !startsWith(animName(boyfriend.get()), "sing") &&
+        if (boyfriend && hasAnim(boyfriend.get()) && !animName(boyfriend.get()).starts_with("sing") &&
             !boyfriend->specialAnim)
             boyfriend->dance();
         if (opponentMayDance(false)) dad->dance();
@@ -288,7 +288,7 @@ void PlayState::countdownTick(flx::FlxTimer* timer) {
         spr->loadGraphic(Paths::image(images[static_cast<std::size_t>(tick - 1)]));
         spr->scrollFactor.set(0, 0);
         spr->updateHitbox();
-        if (startsWith(curStage, "lannet")) {
+        if (curStage.starts_with("lannet")) {
             spr->setGraphicSize(std::trunc(spr->width * daPixelZoom));
             spr->updateHitbox();
         }

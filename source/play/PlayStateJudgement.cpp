@@ -94,8 +94,8 @@ void PlayState::keyShit() {
                 }
             }
         } else if (boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration &&
-                   startsWith(animName(boyfriend.get()), "sing") &&
-                   !endsWith(animName(boyfriend.get()), "miss")) {
+                   animName(boyfriend.get()).starts_with("sing") &&
+                   !animName(boyfriend.get()).ends_with("miss")) {
             boyfriend->dance();
         }
     }
@@ -198,7 +198,7 @@ void PlayState::goodNoteHit(Note* note) {
     if (boyfriend) {
         const std::string suffix = type == "Alt Animation" ? "-alt" : "";
         const std::string name = lane < 4 ? SING_ANIMS[lane] : "";
-        if (!startsWith(animName(boyfriend.get()), "shake")) boyfriend->playAnim(name + suffix, true);
+        if (!animName(boyfriend.get()).starts_with("shake")) boyfriend->playAnim(name + suffix, true);
         if (type == "Hey!") {
             if (boyfriend->animOffsets.count("hey")) {
                 boyfriend->playAnim("hey", true);
@@ -214,7 +214,7 @@ void PlayState::goodNoteHit(Note* note) {
     }
 
     if (cpuControlled) {
-        const double time = note->isSustainNote && !endsWith(animName(note), "end") ? 0.3 : 0.15;
+        const double time = note->isSustainNote && !animName(note).ends_with("end") ? 0.3 : 0.15;
         StrumPlayAnim(false, lane % 4, time);
     } else {
         confirmPlayerLane();
@@ -271,7 +271,7 @@ void PlayState::popUpScore(Note* note) {
         }
     }
 
-    const bool pixel = startsWith(curStage, "lannet");
+    const bool pixel = curStage.starts_with("lannet");
     const std::string pre = pixel ? "zembo/pixelUI/" : "";
     const std::string suf = pixel ? "-pixel" : "";
 

@@ -181,7 +181,7 @@ void PlayState::update(double elapsed) {
                                       camFollowPos->y + (camFollow.y - camFollowPos->y) * k);
         if (startingSong || endingSong || !boyfriend) {
             boyfriendIdleTime = 0;
-        } else if (startsWith(animName(boyfriend.get()), "idle")) {
+        } else if (animName(boyfriend.get()).starts_with("idle")) {
             boyfriendIdleTime += elapsed;
             if (boyfriendIdleTime >= 0.15) boyfriendIdled = true;
         } else {
@@ -352,8 +352,8 @@ void PlayState::update(double elapsed) {
             keyShit();
         } else if (boyfriend &&
                    boyfriend->holdTimer > Conductor::stepCrochet * 0.001 * boyfriend->singDuration &&
-                   startsWith(animName(boyfriend.get()), "sing") &&
-                   !endsWith(animName(boyfriend.get()), "miss")) {
+                   animName(boyfriend.get()).starts_with("sing") &&
+                   !animName(boyfriend.get()).ends_with("miss")) {
             boyfriend->dance();
         }
     }
@@ -393,7 +393,7 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
     if (ClientPrefs::downScroll) {
         daNote->y = strumY + 0.45 * (Conductor::songPosition - daNote->strumTime) * laneSpeed;
         if (daNote->isSustainNote) {
-            if (endsWith(animName(daNote.get()), "end")) {
+            if (animName(daNote.get()).ends_with("end")) {
                 daNote->y += laneSpeed * (fakeCrochet / 400 * 10.5 * 1.5) + (laneSpeed - 1) * 46;
                 daNote->y -= (1 - fakeCrochet / 600) * 46 * laneSpeed;
                 daNote->y += isPixelStage ? 8 : -19;
@@ -463,7 +463,7 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
         }
         if (SONG.get("needsVoices").asBool() && vocals) vocals->setVolume(1);
 
-        const double time = daNote->isSustainNote && !endsWith(animName(daNote.get()), "end") ? 0.3 : 0.15;
+        const double time = daNote->isSustainNote && !animName(daNote.get()).ends_with("end") ? 0.3 : 0.15;
         StrumPlayAnim(true, lane % 4, time);
         daNote->ignoreNote = true;
         callOnLuas("opponentNoteHit", {Dynamic(notes->indexOf(daNote)), Dynamic(double(lane)), Dynamic(type),
@@ -472,7 +472,7 @@ void PlayState::updateLiveNote(const Ref<Note>& daNote, double laneSpeed, double
         if (!sustain) removeNote(notes.get(), daNote);
 
         if (healthDrainStuff && storyDifficulty == 2 && health > 0.03) health -= 0.03;
-        if (dad && startsWith(dad->curCharacter, "skarnvsquorvel") && health > 0.02) health -= 0.02;
+        if (dad && dad->curCharacter.starts_with("skarnvsquorvel") && health > 0.02) health -= 0.02;
         if (dad && dad->curCharacter == "skellor" && camGame) camGame->shake(0.01, 0.2);
         if (curSong == "Zell-Ka-Prond" && curStep >= 3200 && health > 0.11) health -= 0.11;
         if (!sustain) return;
@@ -609,13 +609,13 @@ void PlayState::beatHit() {
     // A speed of 0 (the "Set GF Speed" event) means the spectator never dances.
     if (gf && gfSpeed != 0 && curBeat % gfSpeed == 0 && !gf->stunned) gf->dance();
     if (curBeat % 2 == 0) {
-        if (boyfriend && hasAnim(boyfriend.get()) && !startsWith(animName(boyfriend.get()), "sing") &&
+        if (boyfriend && hasAnim(boyfriend.get()) && !animName(boyfriend.get()).starts_with("sing") &&
             !boyfriend->specialAnim)
             boyfriend->dance();
-        if (dad && hasAnim(dad.get()) && !startsWith(animName(dad.get()), "sing") && !dad->stunned)
+        if (dad && hasAnim(dad.get()) && !animName(dad.get()).starts_with("sing") && !dad->stunned)
             dad->dance();
-    } else if (dad && dad->danceIdle && hasAnim(dad.get()) && !startsWith(dad->curCharacter, "gf") &&
-               !startsWith(animName(dad.get()), "sing") && !dad->stunned && dad->curCharacter != "ombri") {
+    } else if (dad && dad->danceIdle && hasAnim(dad.get()) && !dad->curCharacter.starts_with("gf") &&
+               !animName(dad.get()).starts_with("sing") && !dad->stunned && dad->curCharacter != "ombri") {
         dad->dance();
     }
 

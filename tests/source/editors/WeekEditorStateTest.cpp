@@ -29,12 +29,6 @@ std::vector<std::string>& traced() {
     return lines;
 }
 
-bool tracedWith(const std::string& text) {
-    for (const auto& l : traced())
-        if (l.find(text) != std::string::npos) return true;
-    return false;
-}
-
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});

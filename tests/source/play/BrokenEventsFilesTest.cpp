@@ -109,7 +109,9 @@ TEST_F(BrokenEventsFilesTest, EachBrokenEntryOrFileCostsOnlyItself) {
         EXPECT_TRUE(std::isfinite(ps->camGame->zoom) && std::isfinite(ps->camHUD->zoom));
         EXPECT_TRUE(std::isfinite(ps->camFollow.x) && std::isfinite(ps->camFollow.y));
         EXPECT_TRUE(std::isfinite(ps->camGame->scroll.x) && std::isfinite(ps->camGame->scroll.y));
-        if (*c.whilePlaying) EXPECT_TRUE(tracedWith("Event value", c.whilePlaying)) << allTraced();
+        if (*c.whilePlaying) {
+            EXPECT_TRUE(tracedWith("Event value", c.whilePlaying)) << allTraced();
+        }
         heldPs = nullptr;
         ps = nullptr;
         game.reset();
