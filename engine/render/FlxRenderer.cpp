@@ -51,11 +51,43 @@ struct FlxRenderer::Texture {
 
 // A shared texture filled shelf by shelf, left to right; a shelf is as tall
 // as the tallest picture on it. Places are not given back one by one: a page
-// starts empty again once none of its pictures is left.
+// starts empty again once none of its pictures is left. It starts small and
+// doubles its width or height, keeping what is on it, when a picture does
+// not fit.
 struct FlxRenderer::Page {
     GLuint id = 0;
+    int width = 0, height = 0;  // of its texture
     int shelfX = 0, shelfY = 0, shelfH = 0;
     int live = 0;  // pictures on it
+
+    // Whether a w x h place fits in a page of this size (on the open shelf or
+    // a new one under it), moving to a new shelf if that is where it fits.
+    bool fits(int w, int h, int pageW, int pageH) {
+        if (shelfX + w <= pageW && shelfY + h <= pageH) return true;
+        if (w > pageW || shelfY + shelfH + h > pageH) return false;
+        shelfY += shelfH;
+        shelfX = shelfH = 0;
+        return true;
+    }
+    // The size, from this one (or the first, for a page not made yet), that
+    // takes a w x h place: at least as wide as it, then doubling the shorter
+    // side (the width of a square), so a page stays about square. False
+    // when even `most` a side does not.
+    bool sizeFor(int w, int h, int most, int& pageW, int& pageH) const {
+        pageW = id ? width : std::min(PAGE_FIRST, most);
+        pageH = id ? height : std::min(PAGE_FIRST, most);
+        while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
+        for (;;) {
+            if (Page(*this).fits(w, h, pageW, pageH)) return true;
+            if (pageW <= pageH && pageW < most)
+                pageW = std::min(pageW * 2, most);
+            else if (pageH < most)
+                pageH = std::min(pageH * 2, most);
+            else
+                return false;
+        }
+    }
+    static constexpr int PAGE_FIRST = FlxRenderer::PAGE_FIRST_SIZE;
 };
 
 namespace {
@@ -371,26 +403,23 @@ std::size_t FlxRenderer::textureBytes() const {
             own += t->compressed ? compressedSize(tile.w, tile.h, tile.opaque) : std::size_t(tile.w) * tile.h * 4;
         bytes += t->mipmapped ? own + own / 3 : own;
     }
-    const std::size_t side = static_cast<std::size_t>(std::min(PAGE_SIZE, maxTextureSize_));
-    const auto held = std::count_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->id != 0; });
-    return bytes + static_cast<std::size_t>(held) * side * side * 4;
+    for (const auto& page : pages_)
+        if (page->id)
+            bytes += static_cast<std::size_t>(page->width) * static_cast<std::size_t>(page->height) * 4;
+    return bytes;
 }
 
 bool FlxRenderer::placeOnPage(Texture& t) {
-    const int size = std::min(PAGE_SIZE, maxTextureSize_);
+    const int most = std::min(PAGE_SIZE, maxTextureSize_);
     const int w = t.width + 2 * PAGE_BORDER, h = t.height + 2 * PAGE_BORDER;
-    if (w > size || h > size) return false;
+    if (w > most || h > most) return false;
     Page* page = nullptr;
+    int pageW = 0, pageH = 0;
     for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
         Page& p = *pages_[i];
-        if (p.live == 0) {
-            p.shelfX = p.shelfY = p.shelfH = 0;
-        } else if (p.shelfX + w > size || p.shelfY + h > size) {
-            // Not beside the others on the open shelf: on a new one under it.
-            if (p.shelfY + p.shelfH + h > size) continue;
-            p.shelfY += p.shelfH;
-            p.shelfX = p.shelfH = 0;
-        }
+        if (p.live == 0) p.shelfX = p.shelfY = p.shelfH = 0;
+        if (!p.sizeFor(w, h, most, pageW, pageH)) continue;
+        if (p.id && (pageW > p.width || pageH > p.height) && !growPage(p, pageW, pageH)) continue;
         page = &p;
         t.page = static_cast<int>(i);
     }
@@ -398,26 +427,66 @@ bool FlxRenderer::placeOnPage(Texture& t) {
         pages_.push_back(std::make_unique<Page>());
         page = pages_.back().get();
         t.page = static_cast<int>(pages_.size()) - 1;
+        page->sizeFor(w, h, most, pageW, pageH);
     }
     if (!page->id) {
         // A new page, or one let go of while it was empty.
-        glGenTextures(1, &page->id);
+        page->id = newPageTexture(pageW, pageH);
         if (!page->id) {
             t.page = -1;
             return false;
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, page->id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        setFilter(true);
+        page->width = pageW;
+        page->height = pageH;
     }
+    page->fits(w, h, page->width, page->height);
     t.pageX = page->shelfX + PAGE_BORDER;
     t.pageY = page->shelfY + PAGE_BORDER;
     page->shelfX += w;
     page->shelfH = std::max(page->shelfH, h);
     ++page->live;
+    return true;
+}
+
+GLuint FlxRenderer::newPageTexture(int width, int height) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (!id) return 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setFilter(true);
+    return id;
+}
+
+bool FlxRenderer::growPage(Page& page, int width, int height) {
+    // Quads batched from it were placed by its old side.
+    flush();
+    const GLuint grown = newPageTexture(width, height);
+    if (!grown) return false;
+    GLint readBefore = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.id, 0);
+    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (readable) {
+        glBindTexture(GL_TEXTURE_2D, grown);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.width, page.height);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
+    glDeleteFramebuffers(1, &fbo);
+    if (!readable) {
+        glDeleteTextures(1, &grown);
+        return false;
+    }
+    glDeleteTextures(1, &page.id);
+    page.id = grown;
+    page.width = width;
+    page.height = height;
     return true;
 }
 
@@ -627,18 +696,18 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         }
     }
     if (t.page >= 0) {
-        const float S = static_cast<float>(std::min(PAGE_SIZE, maxTextureSize_));
+        const Page& page = *pages_[static_cast<std::size_t>(t.page)];
+        const float pageW = static_cast<float>(page.width), pageH = static_cast<float>(page.height);
         RenderVertex q[4];
         // Pixel art is marked for the default shader's nearest sampling
         // (NEAREST_MARK), so smooth and sharp pictures batch together.
         const float mark = tex.smooth ? 0.0f : NEAREST_MARK;
         for (int i = 0; i < 4; ++i) {
             q[i] = v[i];
-            q[i].u = (t.pageX + v[i].u * t.width) / S + mark;
-            q[i].v = (t.pageY + v[i].v * t.height) / S;
+            q[i].u = (t.pageX + v[i].u * t.width) / pageW + mark;
+            q[i].v = (t.pageY + v[i].v * t.height) / pageH;
         }
-        pushQuad(pages_[static_cast<std::size_t>(t.page)]->id, static_cast<int>(S), static_cast<int>(S), true,
-                 false, program, blend, q);
+        pushQuad(page.id, page.width, page.height, true, false, program, blend, q);
         t.batch = batchSerial_;
         return;
     }

@@ -123,7 +123,9 @@ public:
     // Textures that were given mipmaps since init.
     int mipmappedTextures() const { return mipmappedTextures_; }
 
+    // A page's side at its largest, and when it is made.
     static constexpr int PAGE_SIZE = 2048;
+    static constexpr int PAGE_FIRST_SIZE = 512;
     static constexpr int PAGE_PICTURE_MAX = 512;
     // Shared pages on or off (tests and benchmarks compare): every texture
     // is let go and uploaded again at its next draw.
@@ -163,6 +165,8 @@ private:
     bool upload(Texture& t, const TextureSource& src);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
+    unsigned newPageTexture(int width, int height);
+    bool growPage(Page& page, int width, int height);
     void leavePage(Texture& t);
     void makeMipmaps(Texture& t);
     void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped, FlxShader* shader,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -432,7 +433,8 @@ TEST_F(TextureTest, PicturesDrawnSmallerThanHalfTheirSizeGetMipmaps) {
     EXPECT_EQ(renderer.mipmappedTextures(), 1);
     // No texture of its own: only a page again (the last one went when
     // nothing was left on it).
-    EXPECT_EQ(renderer.textureBytes(), bytes + std::size_t(FlxRenderer::PAGE_SIZE) * FlxRenderer::PAGE_SIZE * 4);
+    EXPECT_EQ(renderer.textureBytes(),
+              bytes + std::size_t(FlxRenderer::PAGE_FIRST_SIZE) * FlxRenderer::PAGE_FIRST_SIZE * 4);
     for (int x = 0; x < 8; ++x) EXPECT_TRUE(near(pixel(x, 4), {128, 128, 128, 255}, 2)) << "x " << x;
 
     // Nearest-filtered pixel art is left as it is.
@@ -607,7 +609,7 @@ TEST_F(TextureTest, AnEmptyPageGivesItsMemoryBackAtTheFrameEnd) {
     begin(16, 16);
     draw(a, quad(0, 0, 4, 4));
     finish();
-    const std::size_t page = std::size_t(FlxRenderer::PAGE_SIZE) * FlxRenderer::PAGE_SIZE * 4;
+    const std::size_t page = std::size_t(FlxRenderer::PAGE_FIRST_SIZE) * FlxRenderer::PAGE_FIRST_SIZE * 4;
     EXPECT_EQ(renderer.textureBytes(), page);
     // Let go of before its frame ends, after a quad of it was batched.
     begin(16, 16);
@@ -621,6 +623,46 @@ TEST_F(TextureTest, AnEmptyPageGivesItsMemoryBackAtTheFrameEnd) {
     finish();
     EXPECT_EQ(renderer.textureBytes(), page);
     EXPECT_TRUE(near(pixel(2, 2), {0, 0, 255, 255}));
+}
+
+// A page starts small and doubles its shorter side when a picture does not
+// fit (at once as wide as a wider picture), keeping the pictures already
+// on it where they were.
+TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
+    renderer.setTexturePages(true);
+    const std::size_t first = FlxRenderer::PAGE_FIRST_SIZE;
+    std::vector<Image> images;
+    for (int i = 0; i < 12; ++i) images.emplace_back(200, 150, Rgba{20 * i, 255 - 20 * i, 100, 255});
+    auto drawAll = [&](std::size_t n) {
+        begin(64, 64);
+        for (std::size_t i = 0; i < n; ++i) draw(images[i], quad(0, 0, 4, 4));
+        finish();
+    };
+    drawAll(2);
+    EXPECT_EQ(renderer.textureBytes(), first * first * 4);
+    drawAll(12);  // twice as wide, then twice as tall
+    EXPECT_EQ(renderer.texturePages(), 1);
+    EXPECT_EQ(renderer.textureBytes(), first * 2 * first * 2 * 4);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        begin(8, 8);
+        draw(images[i], quad(0, 0, 8, 8));
+        finish();
+        EXPECT_TRUE(near(pixel(4, 4), {20 * static_cast<int>(i), 255 - 20 * static_cast<int>(i), 100, 255}));
+    }
+    EXPECT_EQ(renderer.drawCalls(), 1);
+
+    for (Image& img : images) renderer.releaseTexture(&img);
+    begin(8, 8);
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), 0u);
+    // A bar as wide as the screen: a page that wide, no taller than the first.
+    Image wide(1200, 20, {9, 99, 199, 255});
+    begin(64, 64);
+    draw(wide, quad(0, 0, 60, 4));
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(2048) * first * 4);
+    EXPECT_TRUE(near(pixel(30, 2), {9, 99, 199, 255}));
 }
 
 }  // namespace
