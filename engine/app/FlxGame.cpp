@@ -1,15 +1,13 @@
 #include "app/FlxGame.hpp"
 
 #include <algorithm>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cmath>
 #include <stdexcept>
 
 #include "core/FlxG.hpp"
 #include "core/MainThread.hpp"
 #include "core/Registry.hpp"
+#include "core/SystemMemory.hpp"
 #include "core/Trace.hpp"
 #include "display/FlxCamera.hpp"
 #include "display/FlxGraphic.hpp"
@@ -32,13 +30,8 @@ constexpr double MAX_STEP = 1.0;  // seconds of game time one frame may advance
 FlxGame::FlxGame(int width, int height, StateFactory initialState, int updateFramerate, int drawFramerate,
                  bool skipSplash, bool startFullscreen)
     : initialState_(std::move(initialState)), skipSplash_(skipSplash), startFullscreen_(startFullscreen) {
-#ifdef __GLIBC__
-    // Pictures and their compressed copies always get mappings of their own,
-    // handed back to the system when freed. glibc would otherwise raise this
-    // threshold to the size of the first large buffer freed, and the next
-    // pictures' pixels would stay in the heap for the rest of the run.
-    mallopt(M_MMAP_THRESHOLD, LARGE_ALLOCATION);
-#endif
+    // Pictures and their compressed copies: freed, their memory leaves the process.
+    mapAllocationsFrom(LARGE_ALLOCATION);
     FlxG::game = this;
     if (width > 0) FlxG::width = width;
     if (height > 0) FlxG::height = height;

@@ -11,6 +11,7 @@
 // Switching only records the request; it is applied at the start of the next
 // frame. The request is read after the old state's destroy, so a switch asked
 // for from inside that destroy is the one that wins.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -78,7 +79,7 @@ public:
 
 private:
     // Allocations from this size up are mapped on their own (see the constructor).
-    static constexpr int LARGE_ALLOCATION = 1 << 20;
+    static constexpr std::size_t LARGE_ALLOCATION = std::size_t(1) << 20;
 
     void applySwitch();
 

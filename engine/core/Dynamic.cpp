@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
-#include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -577,8 +575,7 @@ void Dynamic::insert(int i, Dynamic v) {
     int n = static_cast<int>(a->items.size());
     if (i < 0) i = std::max(0, n + i);
     if (i > n) i = n;
-    auto& items = a->items;
-    items.insert(items.begin() + i, std::move(v));
+    a->items.insert(a->items.begin() + i, std::move(v));
 }
 
 bool Dynamic::removeAt(int i) {

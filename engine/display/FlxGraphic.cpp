@@ -1,12 +1,10 @@
 #include "display/FlxGraphic.hpp"
 
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
+#include "core/SystemMemory.hpp"
 
 namespace flx {
 
@@ -186,11 +184,9 @@ void BitmapFrontEnd::clearCache() {
     // So do the tracks of a song that is over (the "songs" library): tens of
     // megabytes decoded, played by one song; short sounds stay for the run.
     Assets::cache().clearUnusedSounds("songs:");
-#ifdef __GLIBC__
     // And back to the system: freed pictures leave holes in the heap that
     // the allocator would otherwise keep for the rest of the run.
-    malloc_trim(0);
-#endif
+    returnFreedMemory();
 }
 
 void BitmapFrontEnd::reset() {

@@ -8,10 +8,8 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
+#include "core/SystemMemory.hpp"
 #include "core/Trace.hpp"
 #include "render/TextureCompression.hpp"
 
@@ -74,8 +72,8 @@ struct FlxRenderer::Page {
     // side (the width of a square), so a page stays about square. False
     // when even `most` a side does not.
     bool sizeFor(int w, int h, int most, int& pageW, int& pageH) const {
-        pageW = id ? width : std::min(PAGE_FIRST, most);
-        pageH = id ? height : std::min(PAGE_FIRST, most);
+        pageW = id ? width : std::min(FlxRenderer::PAGE_FIRST_SIZE, most);
+        pageH = id ? height : std::min(FlxRenderer::PAGE_FIRST_SIZE, most);
         while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
         for (;;) {
             if (Page(*this).fits(w, h, pageW, pageH)) return true;
@@ -87,7 +85,6 @@ struct FlxRenderer::Page {
                 return false;
         }
     }
-    static constexpr int PAGE_FIRST = FlxRenderer::PAGE_FIRST_SIZE;
 };
 
 namespace {
@@ -878,13 +875,10 @@ void FlxRenderer::endFrame() {
         clipOn_ = false;
         applyClip();
     }
-#ifdef __GLIBC__
     // A frame that loaded pictures freed their decoded pixels and the
-    // driver's scratch memory in small pieces the allocator would keep for
-    // the rest of the run (tens of megabytes after a stage): back to the
-    // system now, a few milliseconds on a frame that loading made long.
-    if (frameUploadBytes_ >= TRIM_AFTER_UPLOAD_BYTES) malloc_trim(0);
-#endif
+    // driver's scratch memory in small pieces: back to the system now, a few
+    // milliseconds on a frame that loading made long.
+    if (frameUploadBytes_ >= TRIM_AFTER_UPLOAD_BYTES) returnFreedMemory();
     frameUploadBytes_ = 0;
     lastDrawCalls_ = drawCalls_;
     lastFrameTextures_ = static_cast<int>(frameTextureIds_.size());

@@ -52,37 +52,36 @@ std::size_t compressedSize(int w, int h, bool opaque) {
 
 namespace {
 
-// Blocks rows [from, to) of the w x h region at (x, y), into `out` at
-// blockBytes a block, on several threads for a large region.
-void compressBlockRows(const std::uint8_t* rgba, int rowLength, int x, int y, int w, int h, bool alpha,
-                       int fromRow, int toRow, std::uint8_t* out) {
-    const int blocksX = (w + 3) / 4;
+// Every block of the w x h region at (x, y), row by row into `out` (16
+// bytes a block with alpha, else 8), on several threads for a large region.
+void compressBlocks(const std::uint8_t* rgba, int rowLength, int x, int y, int w, int h, bool alpha,
+                    std::uint8_t* out) {
+    const int blocksX = (w + 3) / 4, blocksY = (h + 3) / 4;
     const std::size_t blockBytes = alpha ? 16 : 8;
     auto rows = [&](int from, int to) {
         std::uint8_t block[64];
         for (int by = from; by < to; ++by)
             for (int bx = 0; bx < blocksX; ++bx) {
                 gatherBlock(rgba, rowLength, x, y, w, h, bx, by, block);
-                std::uint8_t* dest =
-                    out + (static_cast<std::size_t>(by - fromRow) * blocksX + bx) * blockBytes;
+                std::uint8_t* dest = out + (static_cast<std::size_t>(by) * blocksX + bx) * blockBytes;
                 stb_compress_dxt_block(dest, block, alpha ? 1 : 0, STB_DXT_NORMAL);
             }
     };
     // A few hundred thousand blocks for a character's sheet: worth the threads.
-    const long work = static_cast<long>(blocksX) * (toRow - fromRow);
+    const long work = static_cast<long>(blocksX) * blocksY;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int bands = static_cast<int>(std::min<long>({static_cast<long>(cores), 8L, work / 16384 + 1}));
     if (bands <= 1) {
-        rows(fromRow, toRow);
+        rows(0, blocksY);
         return;
     }
     std::vector<std::thread> threads;
-    const int per = (toRow - fromRow + bands - 1) / bands;
+    const int per = (blocksY + bands - 1) / bands;
     for (int b = 1; b < bands; ++b) {
-        const int from = fromRow + b * per, to = std::min(toRow, from + per);
+        const int from = b * per, to = std::min(blocksY, from + per);
         if (from < to) threads.emplace_back(rows, from, to);
     }
-    rows(fromRow, std::min(toRow, fromRow + per));
+    rows(0, std::min(blocksY, per));
     for (auto& t : threads) t.join();
 }
 
@@ -93,7 +92,7 @@ CompressedPicture compressPicture(const std::uint8_t* rgba, int rowLength, int x
     if (w <= 0 || h <= 0) return out;
     out.opaque = allOpaque(rgba, rowLength, x, y, w, h);
     out.blocks.resize(compressedSize(w, h, out.opaque));
-    compressBlockRows(rgba, rowLength, x, y, w, h, !out.opaque, 0, (h + 3) / 4, out.blocks.data());
+    compressBlocks(rgba, rowLength, x, y, w, h, !out.opaque, out.blocks.data());
     return out;
 }
 
@@ -107,8 +106,8 @@ void PictureCompressor::addRows(const std::uint8_t* rgba, int count) {
     // The band as a region of its own: a last block row cut short repeats
     // the band's last row, which is the picture's.
     const int blockRow = rowsIn_ / 4;
-    compressBlockRows(rgba, w_, 0, 0, w_, count, true, 0, (count + 3) / 4,
-                      blocks_.data() + static_cast<std::size_t>(blockRow) * ((w_ + 3) / 4) * 16);
+    compressBlocks(rgba, w_, 0, 0, w_, count, true,
+                   blocks_.data() + static_cast<std::size_t>(blockRow) * ((w_ + 3) / 4) * 16);
     rowsIn_ += count;
 }
 

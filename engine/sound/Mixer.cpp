@@ -24,6 +24,14 @@ std::int64_t nowNs() {
 constexpr int SLOT_BITS = 8;
 constexpr std::uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
 
+// n stereo frames of s added into o, each side at its gain.
+inline void addFrames(float* o, const std::int16_t* s, int n, float gl, float gr) noexcept {
+    for (int i = 0; i < n; ++i) {
+        o[2 * i] += float(s[2 * i]) * gl;
+        o[2 * i + 1] += float(s[2 * i + 1]) * gr;
+    }
+}
+
 }  // namespace
 
 Ref<Mixer> Mixer::current() {
@@ -423,23 +431,14 @@ void Mixer::mix(float* out, int frames) noexcept {
                 while (k < n && ready > 0) {
                     const int m =
                         int(std::min({std::int64_t(n - k), ready, SoundStream::contiguous(v.read)}));
-                    const std::int16_t* s = v.stream->frame(v.read);
-                    float* ok = o + std::size_t(k) * 2;
-                    for (int i = 0; i < m; ++i) {
-                        ok[2 * i] += float(s[2 * i]) * gl;
-                        ok[2 * i + 1] += float(s[2 * i + 1]) * gr;
-                    }
+                    addFrames(o + std::size_t(k) * 2, v.stream->frame(v.read), m, gl, gr);
                     v.read += m;
                     ready -= m;
                     k += m;
                 }
                 v.read += n - k;
             } else {
-                const std::int16_t* s = v.pcm + std::size_t(v.pos) * 2;
-                for (int i = 0; i < n; ++i) {
-                    o[2 * i] += float(s[2 * i]) * gl;
-                    o[2 * i + 1] += float(s[2 * i + 1]) * gr;
-                }
+                addFrames(o, v.pcm + std::size_t(v.pos) * 2, n, gl, gr);
             }
             v.pos += n;
             done += n;
