@@ -323,23 +323,36 @@ struct PngReader {
 // Reads rows of the file into f-row bands and averages each band's f x f
 // blocks. Nothing here may own memory across a longjmp: the buffers are
 // the caller's, sized before the rows are read.
-bool readReduced(PngReader& r, int width, int height, int f, std::vector<std::uint8_t>& out,
-                 std::vector<std::uint8_t>& row, std::vector<std::uint32_t>& sums, int rw) {
+// Each f rows of the file averaged into one row of rw pixels (each f x f
+// block, cut short at the right and bottom edges, into one pixel), handed to
+// the sink `band` reduced rows at a time.
+bool readReduced(PngReader& r, int width, int height, int f, int band, std::vector<std::uint8_t>& out,
+                 std::vector<std::uint8_t>& row, std::vector<std::uint32_t>& sums, int rw,
+                 const BitmapData::RowSink& sink) {
     if (setjmp(png_jmpbuf(r.png))) return false;
-    for (int band = 0; band * f < height; ++band) {
+    int pending = 0;
+    for (int y0 = 0; y0 < height; y0 += f) {
         std::fill(sums.begin(), sums.end(), 0u);
-        const int y0 = band * f, y1 = std::min(height, y0 + f);
+        const int y1 = std::min(height, y0 + f);
         for (int y = y0; y < y1; ++y) {
             png_read_row(r.png, row.data(), nullptr);
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < 4; ++c) sums[static_cast<std::size_t>(x / f) * 4 + c] += row[x * 4 + c];
+            const std::uint8_t* px = row.data();
+            for (int rx = 0; rx < rw; ++rx) {
+                std::uint32_t* sum = &sums[static_cast<std::size_t>(rx) * 4];
+                for (int x = rx * f, xe = std::min(width, x + f); x < xe; ++x, px += 4)
+                    sum[0] += px[0], sum[1] += px[1], sum[2] += px[2], sum[3] += px[3];
+            }
         }
-        std::uint8_t* dst = &out[static_cast<std::size_t>(band) * rw * 4];
+        std::uint8_t* dst = &out[static_cast<std::size_t>(pending) * rw * 4];
         for (int rx = 0; rx < rw; ++rx) {
             const auto n = static_cast<std::uint32_t>((std::min(width, rx * f + f) - rx * f) * (y1 - y0));
             for (int c = 0; c < 4; ++c)
                 dst[rx * 4 + c] =
                     static_cast<std::uint8_t>((sums[static_cast<std::size_t>(rx) * 4 + c] + n / 2) / n);
+        }
+        if (++pending == band || y1 == height) {
+            sink(out.data(), pending);
+            pending = 0;
         }
     }
     return true;
@@ -388,20 +401,16 @@ bool readBands(PngReader& r, int width, int height, int band, std::vector<std::u
 
 }  // namespace
 
-bool BitmapData::reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const {
-    if (pixels_ || origin_ != Origin::File || f < 2 || width <= 0 || height <= 0) return false;
+bool BitmapData::reducedRowsFromFile(int f, int band, const RowSink& sink) const {
+    if (pixels_ || origin_ != Origin::File || f < 2 || band < 1 || width <= 0 || height <= 0) return false;
     PngReader r;
     if (!openRows(r, file_, width, height)) return false;
-    rw = (width + f - 1) / f;
-    rh = (height + f - 1) / f;
-    out.assign(static_cast<std::size_t>(rw) * rh * 4, 0);
+    const int rw = (width + f - 1) / f, rh = (height + f - 1) / f;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(rw) * 4 *
+                                  static_cast<std::size_t>(std::min(band, rh)));
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(rw) * 4);
-    if (!readReduced(r, width, height, f, out, row, sums, rw)) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return readReduced(r, width, height, f, band, out, row, sums, rw, sink);
 }
 
 bool BitmapData::rowsFromFile(int band, const RowSink& sink) const {

@@ -73,19 +73,18 @@ public:
     bool canReleasePixels() const noexcept;
     // Frees the CPU copy when it can be made again; true when it did.
     bool releasePixels();
-    // The picture with each f x f block (cut short at the right and bottom
-    // edges) averaged into one pixel, rw x rh = the size divided by f and
-    // rounded up, for a texture that shows it far smaller. Read straight
-    // from its PNG file, a few rows at a time, when the pixels are not in
-    // memory: a picture of 160 MB never is. False when that cannot be done
-    // (not a PNG, interlaced, or broken): the caller reduces pixels() itself.
-    bool reducedFromFile(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) const;
     // The picture's rows, top-down, `band` at a time (fewer in the last),
     // read straight from its PNG file when the pixels are not in memory, so
-    // the whole picture never is. False when that cannot be done, as above,
-    // or when the file breaks part-way (the sink may then have had rows).
+    // the whole picture never is. False when that cannot be done (not a PNG,
+    // interlaced) or when the file breaks part-way (the sink may then have
+    // had rows): the caller reads pixels() instead.
     using RowSink = std::function<void(const std::uint8_t* rows, int count)>;
     bool rowsFromFile(int band, const RowSink& sink) const;
+    // The same rows with each f x f block (cut short at the right and bottom
+    // edges) averaged into one pixel, (width / f) x (height / f) rounded up,
+    // for a texture that shows the picture far smaller: a picture of 160 MB
+    // is never in memory whole, even reduced.
+    bool reducedRowsFromFile(int f, int band, const RowSink& sink) const;
     // How many times released pixels were made again (tests, benchmarks).
     int reloads() const noexcept { return reloads_; }
     // How many times the pixels were decoded from the file (tests, benchmarks).

@@ -62,8 +62,8 @@ const std::uint8_t* FlxGraphic::pixelsForUpload() {
     return bitmap_ ? bitmap_->pixels().data() : nullptr;
 }
 
-bool FlxGraphic::reducedForUpload(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) {
-    return bitmap_ && bitmap_->reducedFromFile(f, out, rw, rh);
+bool FlxGraphic::reducedRowsForUpload(int f, int band, const RowSink& sink) {
+    return bitmap_ && bitmap_->reducedRowsFromFile(f, band, sink);
 }
 
 bool FlxGraphic::rowsForUpload(int band, const RowSink& sink) {

@@ -44,7 +44,7 @@ public:
     TextureSource textureSource(bool smooth = true) const;
     const std::uint8_t* pixelsForUpload() override;
     void uploaded() override;
-    bool reducedForUpload(int f, std::vector<std::uint8_t>& out, int& rw, int& rh) override;
+    bool reducedRowsForUpload(int f, int band, const RowSink& sink) override;
     bool rowsForUpload(int band, const RowSink& sink) override;
 
     bool persist = false;        // clearCache() keeps it

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "core/SystemMemory.hpp"
 #include "core/Trace.hpp"
 #include "render/TextureCompression.hpp"
+#include "render/TexturePage.hpp"
 
 namespace flx {
 
@@ -45,44 +47,26 @@ struct FlxRenderer::Texture {
     // smaller by `reduction` (in each direction) for a reduced copy.
     int sourceWidth = 0, sourceHeight = 0;
     int reduction = 1;
+    // Drawn with the default shader so far, so it may keep only the part
+    // that is not transparent; cropped: its one tile holds that part only.
+    bool croppable = false, cropped = false;
 };
 
-// A shared texture filled shelf by shelf, left to right; a shelf is as tall
-// as the tallest picture on it. Places are not given back one by one: a page
-// starts empty again once none of its pictures is left. It starts small and
-// doubles its width or height, keeping what is on it, when a picture does
-// not fit.
-struct FlxRenderer::Page {
-    GLuint id = 0;
-    int width = 0, height = 0;  // of its texture
-    int shelfX = 0, shelfY = 0, shelfH = 0;
-    int live = 0;  // pictures on it
-
-    // Whether a w x h place fits in a page of this size (on the open shelf or
-    // a new one under it), moving to a new shelf if that is where it fits.
-    bool fits(int w, int h, int pageW, int pageH) {
-        if (shelfX + w <= pageW && shelfY + h <= pageH) return true;
-        if (w > pageW || shelfY + shelfH + h > pageH) return false;
-        shelfY += shelfH;
-        shelfX = shelfH = 0;
-        return true;
-    }
-    // The size, from this one (or the first, for a page not made yet), that
-    // takes a w x h place: at least as wide as it, then doubling the shorter
-    // side (the width of a square), so a page stays about square. False
-    // when even `most` a side does not.
-    bool sizeFor(int w, int h, int most, int& pageW, int& pageH) const {
-        pageW = id ? width : std::min(FlxRenderer::PAGE_FIRST_SIZE, most);
-        pageH = id ? height : std::min(FlxRenderer::PAGE_FIRST_SIZE, most);
-        while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
-        for (;;) {
-            if (Page(*this).fits(w, h, pageW, pageH)) return true;
-            if (pageW <= pageH && pageW < most)
-                pageW = std::min(pageW * 2, most);
-            else if (pageH < most)
-                pageH = std::min(pageH * 2, most);
-            else
-                return false;
+// The rows and columns that hold a pixel that is not transparent.
+struct FlxRenderer::Bounds {
+    int x0 = std::numeric_limits<int>::max(), y0 = std::numeric_limits<int>::max(), x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    void add(const std::uint8_t* rows, int width, int y, int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* row = rows + static_cast<std::size_t>(i) * width * 4;
+            int first = 0, last = width - 1;
+            while (first < width && row[first * 4 + 3] == 0) ++first;
+            if (first == width) continue;
+            while (row[last * 4 + 3] == 0) --last;
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y + i);
+            y1 = y + i + 1;
         }
     }
 };
@@ -335,15 +319,18 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
     auto it = textures_.find(src.key);
     if (it == textures_.end()) {
         auto t = std::make_unique<Texture>();
-        // Compressed pictures cost more to sample on a software driver: only
-        // sheets of frames, whose memory is what counts, are compressed.
-        t->compressible = shown <= SHEET_SHARE;
-        t->pageable = pagesOn_ && onPage && pageSized(src.width, src.height);
         // Shown far smaller than its size (a stage's background, combo
         // digits at half size): the GPU holds it at about the size it is
         // shown at, which looks as its mipmaps would, and a small one still
         // shares a page.
         if (shrunk) t->reduction = std::min(MOST_REDUCTION, static_cast<int>(shrink));
+        // Compressed pictures cost more to sample on a software driver: only
+        // sheets of frames and the largest pictures (a stage's backdrop),
+        // whose memory is what counts, are compressed.
+        const long held = static_cast<long>(src.width / t->reduction) * (src.height / t->reduction);
+        t->compressible = shown <= SHEET_SHARE || held >= COMPRESS_LARGE_PIXELS;
+        t->pageable = pagesOn_ && onPage && pageSized(src.width, src.height);
+        t->croppable = onPage;
         if (!upload(*t, src)) return nullptr;
         it = textures_.emplace(src.key, std::move(t)).first;
         return it->second.get();
@@ -355,12 +342,20 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         // batch need not end for anyone else's change.
         if (t.batch == batchSerial_ && !vertices_.empty()) flush();
         t.compressible = false;
+        t.croppable = false;
         if (resized && t.page >= 0) {
             // Its place fits the old size only: a picture whose size changes
             // (a text being typed) would use up page after page.
             leavePage(t);
             t.pageable = false;
         }
+        if (!upload(t, src)) return nullptr;
+    }
+    if (t.cropped && !onPage) {
+        // A shader of its own may draw where the picture is transparent:
+        // the whole picture from now on.
+        if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        t.croppable = false;
         if (!upload(t, src)) return nullptr;
     }
     if (t.page >= 0 && !onPage && t.tiles.empty()) {
@@ -410,31 +405,29 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     const int most = std::min(PAGE_SIZE, maxTextureSize_);
     const int w = t.width + 2 * PAGE_BORDER, h = t.height + 2 * PAGE_BORDER;
     if (w > most || h > most) return false;
-    Page* page = nullptr;
+    TexturePage* page = nullptr;
     int pageW = 0, pageH = 0;
     for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
-        Page& p = *pages_[i];
+        TexturePage& p = *pages_[i];
         if (p.live == 0) p.shelfX = p.shelfY = p.shelfH = 0;
-        if (!p.sizeFor(w, h, most, pageW, pageH)) continue;
-        if (p.id && (pageW > p.width || pageH > p.height) && !growPage(p, pageW, pageH)) continue;
+        if (!p.sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH)) continue;
+        if (p.id && (pageW > p.width || pageH > p.height)) {
+            flush();  // quads batched from it were placed by its old size
+            if (!p.grow(pageW, pageH)) continue;
+        }
         page = &p;
         t.page = static_cast<int>(i);
     }
     if (!page) {
-        pages_.push_back(std::make_unique<Page>());
+        pages_.push_back(std::make_unique<TexturePage>());
         page = pages_.back().get();
         t.page = static_cast<int>(pages_.size()) - 1;
-        page->sizeFor(w, h, most, pageW, pageH);
+        page->sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH);
     }
-    if (!page->id) {
-        // A new page, or one let go of while it was empty.
-        page->id = newPageTexture(pageW, pageH);
-        if (!page->id) {
-            t.page = -1;
-            return false;
-        }
-        page->width = pageW;
-        page->height = pageH;
+    // A new page, or one let go of while it was empty.
+    if (!page->id && !page->make(pageW, pageH)) {
+        t.page = -1;
+        return false;
     }
     page->fits(w, h, page->width, page->height);
     t.pageX = page->shelfX + PAGE_BORDER;
@@ -442,48 +435,6 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     page->shelfX += w;
     page->shelfH = std::max(page->shelfH, h);
     ++page->live;
-    return true;
-}
-
-GLuint FlxRenderer::newPageTexture(int width, int height) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    if (!id) return 0;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    setFilter(true);
-    return id;
-}
-
-bool FlxRenderer::growPage(Page& page, int width, int height) {
-    // Quads batched from it were placed by its old side.
-    flush();
-    const GLuint grown = newPageTexture(width, height);
-    if (!grown) return false;
-    GLint readBefore = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page.id, 0);
-    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (readable) {
-        glBindTexture(GL_TEXTURE_2D, grown);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, page.width, page.height);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
-    glDeleteFramebuffers(1, &fbo);
-    if (!readable) {
-        glDeleteTextures(1, &grown);
-        return false;
-    }
-    glDeleteTextures(1, &page.id);
-    page.id = grown;
-    page.width = width;
-    page.height = height;
     return true;
 }
 
@@ -516,58 +467,70 @@ bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
 }
 
 bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
-    int W = src.width, H = src.height;
-    std::vector<std::uint8_t> smaller;
-    // A reduced copy straight from its file, where the source can: the
-    // full-size pixels are then never in memory.
-    const bool fromFile =
-        t.reduction > 1 && !src.rgba && src.lazy && src.lazy->reducedForUpload(t.reduction, smaller, W, H);
+    const int f = std::max(1, t.reduction);
+    int W = (src.width + f - 1) / f, H = (src.height + f - 1) / f;
     // Art from a file, large and smooth: compressed. Pixels made or changed
     // at run time (text, pictures drawn into) stay exact.
     auto compressed = [&](int w, int h) {
         return compressionOn_ && t.compressible && src.lazy && src.smooth &&
                static_cast<long>(w) * h >= COMPRESS_MIN_PIXELS;
     };
-    // Compressed as the rows come from its file, where the source can: the
-    // whole picture is then never in memory.
+    const bool toPage = t.pageable && t.tiles.empty();
+    const bool fromFile = !src.rgba && src.lazy;  // its rows can come from its file
+    // The rows from the source, a band at a time (reduced, for a reduced
+    // copy): the whole picture, or the full-size one, is then never in memory.
+    auto rowsFromSource = [&](const TexturePixels::RowSink& sink) {
+        return fromFile && (f > 1 ? src.lazy->reducedRowsForUpload(f, STREAM_ROWS, sink)
+                                  : src.lazy->rowsForUpload(STREAM_ROWS, sink));
+    };
+    std::vector<std::uint8_t> smaller;
+    auto wholePixels = [&]() -> const std::uint8_t* {
+        const std::uint8_t* px = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
+        if (px && f > 1) {
+            smaller = reduced(px, src.width, src.height, f, W, H);
+            px = smaller.data();
+        }
+        return px;
+    };
+    auto done = [&] {
+        ++uploads_;
+        frameUploadBytes_ += static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4;
+        t.sourceWidth = src.width;
+        t.sourceHeight = src.height;
+        t.version = src.version;
+        if (src.lazy) src.lazy->uploaded();
+        // The driver may keep a copy of what was handed to it until the
+        // commands queued before it have run: let them run now.
+        if (static_cast<long>(W) * H * 4 >= FLUSH_AFTER_UPLOAD_BYTES) glFlush();
+        return true;
+    };
+
+    const bool compress = compressed(W, H) && !toPage;
     std::optional<CompressedPicture> streamed;
-    if (compressed(W, H) && !fromFile && t.reduction <= 1 && !src.rgba && !(t.pageable && t.tiles.empty()) &&
-        W <= maxTextureSize_ && H <= maxTextureSize_) {
+    if (compress && fromFile && W <= maxTextureSize_ && H <= maxTextureSize_) {
         PictureCompressor compressor(W, H);
-        if (src.lazy->rowsForUpload(STREAM_ROWS,
-                                    [&](const std::uint8_t* rows, int n) { compressor.addRows(rows, n); }))
+        if (rowsFromSource([&](const std::uint8_t* rows, int n) { compressor.addRows(rows, n); }))
             streamed = compressor.finish();
     }
-    const std::uint8_t* pixels = streamed   ? nullptr
-                                 : fromFile ? smaller.data()
-                                 : src.rgba ? src.rgba
-                                 : src.lazy ? src.lazy->pixelsForUpload()
-                                            : nullptr;
-    if (!pixels && !streamed) return false;
-    ++uploads_;
-    frameUploadBytes_ += static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4;
-    t.sourceWidth = src.width;
-    t.sourceHeight = src.height;
-    if (t.reduction > 1 && !fromFile) {
-        smaller = reduced(pixels, src.width, src.height, t.reduction, W, H);
-        pixels = smaller.data();
-    }
-    if (t.pageable && t.tiles.empty()) {
+    if (toPage) {
+        const std::uint8_t* pixels = wholePixels();
+        if (!pixels) return false;
         t.width = W;
         t.height = H;
         if (t.page >= 0 || placeOnPage(t)) {
-            t.version = src.version;
             uploadToPage(t, pixels);
-            if (src.lazy) src.lazy->uploaded();
-            return true;
+            return done();
         }
         t.pageable = false;  // no page can take it: a texture of its own
     }
-    int size = maxTextureSize_;
-    bool sameLayout = !t.tiles.empty() && t.width == W && t.height == H && t.tileSize == size;
+
+    const int size = maxTextureSize_;
+    const bool sameLayout = !t.tiles.empty() && !t.cropped && t.width == W && t.height == H &&
+                            t.tileSize == size && !compress && !t.compressed;
     if (!sameLayout) {
         for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
         t.tiles.clear();
+        t.cropped = false;
         t.width = W;
         t.height = H;
         t.tileSize = size;
@@ -582,46 +545,105 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                 tile.h = std::min(size, H - tile.y);
                 glGenTextures(1, &tile.id);
                 glBindTexture(GL_TEXTURE_2D, tile.id);
+                if (!compress)
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 nullptr);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 setFilter(true, t.mipmapped);
                 t.tiles.push_back(tile);
             }
         }
     }
-    t.version = src.version;
-    const bool compress = compressed(W, H);
-    const bool sub = sameLayout && !compress && !t.compressed;
     t.compressed = compress;
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, W);
-    for (Tile& tile : t.tiles) {
-        glBindTexture(GL_TEXTURE_2D, tile.id);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, tile.y);
-        if (sub) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tile.w, tile.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        } else {
-            if (compress) {
+    bool uploaded = false;
+    if (compress) {
+        const std::uint8_t* pixels = streamed ? nullptr : wholePixels();
+        if (streamed || pixels) {
+            for (Tile& tile : t.tiles) {
                 const CompressedPicture c = streamed
                                                 ? std::move(*streamed)
                                                 : compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
                 tile.opaque = c.opaque;
-                glCompressedTexImage2D(GL_TEXTURE_2D, 0, c.opaque ? COMPRESSED_RGB_DXT1 : COMPRESSED_RGBA_DXT5,
-                                       tile.w, tile.h, 0, static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
-            } else {
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                glBindTexture(GL_TEXTURE_2D, tile.id);
+                glCompressedTexImage2D(GL_TEXTURE_2D, 0,
+                                       c.opaque ? COMPRESSED_RGB_DXT1 : COMPRESSED_RGBA_DXT5, tile.w, tile.h,
+                                       0, static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
             }
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            setFilter(true, t.mipmapped);
+            uploaded = true;
         }
-        if (t.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        // A picture shown with the default shader keeps only the part of it
+        // that is not transparent (with a texel around it, which filtering
+        // reads): the rest would draw nothing. One that changes after its
+        // first upload is held whole from then on.
+        const bool crop = t.croppable && fromFile && !sameLayout && t.tiles.size() == 1 && !t.mipmapped;
+        Bounds seen;
+        auto put = [&](const std::uint8_t* rows, int y, int n) {
+            if (crop) seen.add(rows, W, y, n);
+            for (Tile& tile : t.tiles) {
+                const int y0 = std::max(y, tile.y), y1 = std::min(y + n, tile.y + tile.h);
+                if (y0 >= y1) continue;
+                glBindTexture(GL_TEXTURE_2D, tile.id);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, W);
+                glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0 - tile.y, tile.w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                rows + static_cast<std::size_t>(y0 - y) * W * 4);
+            }
+        };
+        int next = 0;
+        uploaded = rowsFromSource([&](const std::uint8_t* rows, int n) {
+            put(rows, next, n);
+            next += n;
+        });
+        if (!uploaded) {
+            seen = Bounds();
+            if (const std::uint8_t* pixels = wholePixels()) {
+                put(pixels, 0, H);
+                uploaded = true;
+            }
+        }
+        if (uploaded && crop) cropTo(t, seen);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    if (src.lazy) src.lazy->uploaded();
-    return true;
+    if (!uploaded) {
+        for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
+        t.tiles.clear();
+        return false;
+    }
+    if (t.mipmapped)
+        for (Tile& tile : t.tiles) {
+            glBindTexture(GL_TEXTURE_2D, tile.id);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+    return done();
+}
+
+void FlxRenderer::cropTo(Texture& t, const Bounds& seen) {
+    // Whole blocks of 4 around what shows, so that a texel of transparent
+    // ground stays on every side that has one (nothing for a picture that
+    // is all transparent).
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    if (!seen.empty()) {
+        x0 = std::max(0, (seen.x0 - 1) / 4 * 4);
+        y0 = std::max(0, (seen.y0 - 1) / 4 * 4);
+        w = std::min(t.width, (seen.x1 + 1 + 3) / 4 * 4) - x0;
+        h = std::min(t.height, (seen.y1 + 1 + 3) / 4 * 4) - y0;
+    }
+    if (static_cast<long>(w) * h * 2 > static_cast<long>(t.width) * t.height) return;  // too little to gain
+    Tile& tile = t.tiles.front();
+    const GLuint kept = newRgbaTexture(std::max(1, w), std::max(1, h));
+    if (!kept) return;
+    if (w > 0 && h > 0 && !copyTexels(tile.id, x0, y0, w, h, kept)) {
+        glDeleteTextures(1, &kept);
+        return;
+    }
+    glDeleteTextures(1, &tile.id);
+    tile = Tile{kept, x0, y0, w, h, false};
+    t.cropped = true;
 }
 
 void FlxRenderer::makeMipmaps(Texture& t) {
@@ -693,7 +715,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         }
     }
     if (t.page >= 0) {
-        const Page& page = *pages_[static_cast<std::size_t>(t.page)];
+        const TexturePage& page = *pages_[static_cast<std::size_t>(t.page)];
         const float pageW = static_cast<float>(page.width), pageH = static_cast<float>(page.height);
         RenderVertex q[4];
         // Pixel art is marked for the default shader's nearest sampling
@@ -709,7 +731,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         return;
     }
     const float mark = !tex.smooth && program == defaultShader_.get() ? NEAREST_MARK : 0.0f;
-    if (t.tiles.size() == 1) {
+    if (t.tiles.size() == 1 && !t.cropped) {
         RenderVertex q[4];
         for (int i = 0; i < 4; ++i) {
             q[i] = v[i];
@@ -738,6 +760,7 @@ void FlxRenderer::drawTiled(Texture& t, bool smooth, float mark, FlxShader* shad
         if (!span(w0, w1, rowTile.y / H, (rowTile.y + rowTile.h) / H, vlo, vhi)) continue;
         for (int c = 0; c < t.columns; ++c) {
             const Tile& tile = t.tiles[static_cast<std::size_t>(r) * t.columns + c];
+            if (tile.w == 0 || tile.h == 0) continue;  // cropped to nothing: all transparent
             float ulo, uhi;
             if (!span(u0, u1, tile.x / W, (tile.x + tile.w) / W, ulo, uhi)) continue;
             float s0 = uAlongS ? ulo : vlo, s1 = uAlongS ? uhi : vhi;

@@ -46,6 +46,8 @@ struct RenderVertex {
     float x, y, u, v, r, g, b, a;
 };
 
+struct TexturePage;
+
 // Pixels handed over only when a texture is uploaded, so an image whose CPU
 // copy was released after its upload is not made again for every draw.
 class TexturePixels {
@@ -55,16 +57,16 @@ public:
     virtual const std::uint8_t* pixelsForUpload() = 0;
     // The texture holds the pixels now: the CPU copy may go.
     virtual void uploaded() {}
-    // The pixels with each f x f block averaged into one (rw x rh, the size
-    // divided by f and rounded up), made without the full-size pixels where
-    // the source can; false: the renderer reduces pixelsForUpload() itself.
-    virtual bool reducedForUpload(int, std::vector<std::uint8_t>&, int&, int&) { return false; }
-    // The pixels' rows, top-down, `band` at a time (fewer in the last), made
-    // without ever holding the whole picture where the source can; false:
-    // the renderer asks pixelsForUpload() (and the sink's rows, if any, are
-    // to be thrown away).
+    // The pixels' rows, top-down, `band` at a time (fewer in the last),
+    // made without ever holding the whole picture where the source can;
+    // false: the renderer asks pixelsForUpload() (and the sink's rows, if
+    // any, are to be thrown away).
     using RowSink = std::function<void(const std::uint8_t* rows, int count)>;
     virtual bool rowsForUpload(int, const RowSink&) { return false; }
+    // The same with each f x f block averaged into one pixel (the size
+    // divided by f and rounded up), for a reduced copy; false as above, and
+    // the renderer reduces pixelsForUpload() itself.
+    virtual bool reducedRowsForUpload(int, int, const RowSink&) { return false; }
 };
 
 // CPU pixels of an image: top-down rows of R, G, B, A bytes, straight alpha.
@@ -140,21 +142,23 @@ public:
     // more): on a software driver this is the process's own memory.
     std::size_t textureBytes() const;
     // Large smooth sheets of frames from files (a picture whose first quad
-    // shows a quarter of it or less) are block-compressed on upload where the
+    // shows a quarter of it or less) and the largest smooth pictures from
+    // files (COMPRESS_LARGE_PIXELS) are block-compressed on upload where the
     // GPU can sample that (on by default there). Tests that compare exact
     // pixels turn it off; textures already uploaded keep their form.
     void setTextureCompression(bool on) { compressionOn_ = on && compressionAvailable_; }
     bool textureCompression() const { return compressionOn_; }
     // Smallest picture (in pixels) worth compressing.
     static constexpr long COMPRESS_MIN_PIXELS = 512L * 512L;
-    // Rows of a picture compressed as its file is read, at a time.
+    // Pictures this large (16 MiB exact) are compressed whatever they show.
+    static constexpr long COMPRESS_LARGE_PIXELS = 4L << 20;
+    // Rows of a picture uploaded (or compressed) as its file is read, at a time.
     static constexpr int STREAM_ROWS = 64;
 
 private:
     struct Gl;
     struct Texture;
     struct Tile;
-    struct Page;
 
     // Null when the source has no pixels to upload. onPage: the quad would be
     // drawn with the default shader, so the picture may go on a page.
@@ -163,10 +167,10 @@ private:
     // picture a reduced copy). shown: the share of the picture the quad shows.
     Texture* texture(const TextureSource& src, bool onPage, float shrink, float shown);
     bool upload(Texture& t, const TextureSource& src);
+    struct Bounds;
+    void cropTo(Texture& t, const Bounds& seen);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
-    unsigned newPageTexture(int width, int height);
-    bool growPage(Page& page, int width, int height);
     void leavePage(Texture& t);
     void makeMipmaps(Texture& t);
     void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped, FlxShader* shader,
@@ -179,7 +183,7 @@ private:
 
     std::unique_ptr<Gl> gl_;
     std::unordered_map<const void*, std::unique_ptr<Texture>> textures_;
-    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<std::unique_ptr<TexturePage>> pages_;
     bool pagesOn_ = true;
     std::vector<unsigned> frameTextureIds_;
     std::vector<const void*> frameProgramIds_;
@@ -207,6 +211,8 @@ private:
     // Pixels uploaded this frame; past the threshold, freed memory goes back at its end.
     std::size_t frameUploadBytes_ = 0;
     static constexpr std::size_t TRIM_AFTER_UPLOAD_BYTES = std::size_t(4) << 20;
+    // A texture at least this large makes the driver run what it has queued.
+    static constexpr long FLUSH_AFTER_UPLOAD_BYTES = 1L << 20;
     int mipmappedTextures_ = 0;
     bool compressionAvailable_ = false, compressionOn_ = false;
     std::uint8_t white_[4] = {255, 255, 255, 255};

@@ -309,10 +309,10 @@ TEST(BitmapData, OnDemandPicturesAreDecodedWhenFirstAskedFor) {
     EXPECT_FALSE(BitmapData::fromFileOnDemand(dir / "none.png"));
 }
 
-// A picture read reduced, straight from its file: each 3 x 3 block averaged,
-// the blocks at the right and bottom edges cut short, the full-size pixels
-// never decoded; the same average from pixels already in memory is the
-// caller's to make, and a file cut short is refused.
+// A picture read reduced, straight from its file, a band of rows at a time:
+// each 3 x 3 block averaged, the blocks at the right and bottom edges cut
+// short, the full-size pixels never decoded; the same average from pixels
+// already in memory is the caller's to make, and a file cut short is refused.
 TEST(BitmapData, ReducedFromItsFileAveragesBlocksWithoutDecodingIt) {
     test::TempDir dir;
     auto art = BitmapData::create(7, 4);
@@ -325,10 +325,21 @@ TEST(BitmapData, ReducedFromItsFileAveragesBlocksWithoutDecodingIt) {
     auto bmp = BitmapData::fromFileOnDemand(dir / "art.png");
     ASSERT_TRUE(bmp);
     std::vector<std::uint8_t> out;
-    int w = 0, h = 0;
-    ASSERT_TRUE(bmp->reducedFromFile(3, out, w, h));
-    EXPECT_EQ(w, 3);
-    EXPECT_EQ(h, 2);
+    std::vector<int> bands;
+    auto reduced = [&](const BitmapData& b, int band) {
+        out.clear();
+        bands.clear();
+        return b.reducedRowsFromFile(3, band, [&](const std::uint8_t* rows, int n) {
+            out.insert(out.end(), rows, rows + static_cast<std::size_t>(n) * 3 * 4);
+            bands.push_back(n);
+        });
+    };
+    ASSERT_TRUE(reduced(*bmp, 5));
+    EXPECT_EQ(bands, std::vector<int>{2});
+    const std::vector<std::uint8_t> whole = out;
+    ASSERT_TRUE(reduced(*bmp, 1));
+    EXPECT_EQ(bands, (std::vector<int>{1, 1}));
+    EXPECT_EQ(out, whole);
     ASSERT_EQ(out.size(), 3u * 2u * 4u);
     EXPECT_EQ(bmp->decodes(), 0);
     EXPECT_FALSE(bmp->hasPixels());
@@ -347,7 +358,7 @@ TEST(BitmapData, ReducedFromItsFileAveragesBlocksWithoutDecodingIt) {
         }
 
     bmp->pixels();
-    EXPECT_FALSE(bmp->reducedFromFile(3, out, w, h));  // in memory already
+    EXPECT_FALSE(reduced(*bmp, 1));  // in memory already
 
     std::vector<std::uint8_t> png = art->encodePng();
     png.resize(png.size() - 16);
@@ -357,7 +368,7 @@ TEST(BitmapData, ReducedFromItsFileAveragesBlocksWithoutDecodingIt) {
     }
     auto broken = BitmapData::fromFileOnDemand(dir / "cut.png");
     ASSERT_TRUE(broken);
-    EXPECT_FALSE(broken->reducedFromFile(3, out, w, h));
+    EXPECT_FALSE(reduced(*broken, 1));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,59 @@ inline std::array<RenderVertex, 4> quad(float x, float y, float w, float h, floa
              {x + w, y + h, u1, v1, r, g, b, a},
              {x, y + h, u0, v1, r, g, b, a}}};
 }
+
+// Pixels from a file, handed over at upload.
+struct FilePixels : TexturePixels {
+    Image image;
+    explicit FilePixels(Image i) : image(std::move(i)) {}
+    const std::uint8_t* pixelsForUpload() override { return image.rgba.data(); }
+    TextureSource source() {
+        TextureSource t{this, image.version, image.width, image.height, nullptr, true};
+        t.lazy = this;
+        return t;
+    }
+};
+
+// A source that can hand its rows over a band at a time, as a picture read
+// from its file does (reduced too); `breakAt` rows in, the file breaks.
+struct StreamedPixels : FilePixels {
+    int pixelsAsked = 0, bandsGiven = 0, reducedBands = 0, breakAt = -1;
+    using FilePixels::FilePixels;
+    const std::uint8_t* pixelsForUpload() override {
+        ++pixelsAsked;
+        return FilePixels::pixelsForUpload();
+    }
+    bool rowsForUpload(int band, const RowSink& sink) override {
+        for (int y = 0; y < image.height; y += band) {
+            if (breakAt >= 0 && y >= breakAt) return false;
+            sink(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
+                 std::min(band, image.height - y));
+            ++bandsGiven;
+        }
+        return true;
+    }
+    bool reducedRowsForUpload(int f, int band, const RowSink& sink) override {
+        const int rw = (image.width + f - 1) / f, rh = (image.height + f - 1) / f;
+        std::vector<std::uint8_t> rows;
+        for (int ry = 0; ry < rh; ++ry) {
+            for (int rx = 0; rx < rw; ++rx) {
+                int sum[4] = {0, 0, 0, 0}, n = 0;
+                for (int y = ry * f; y < std::min(image.height, ry * f + f); ++y)
+                    for (int x = rx * f; x < std::min(image.width, rx * f + f); ++x, ++n) {
+                        const Rgba c = image.get(x, y);
+                        sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
+                    }
+                for (int c = 0; c < 4; ++c) rows.push_back(static_cast<std::uint8_t>((sum[c] + n / 2) / n));
+            }
+            if ((ry + 1) % band == 0 || ry + 1 == rh) {
+                sink(rows.data(), static_cast<int>(rows.size() / 4 / static_cast<std::size_t>(rw)));
+                rows.clear();
+                ++reducedBands;
+            }
+        }
+        return true;
+    }
+};
 
 class RenderTest : public ::testing::Test {
 protected:

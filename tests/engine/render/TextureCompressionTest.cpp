@@ -109,18 +109,6 @@ TEST(TextureCompression, APictureHandedOverInBandsCompressesAsWhole) {
     }
 }
 
-// Pixels from a file, handed over at upload.
-struct FilePixels : TexturePixels {
-    Image image;
-    explicit FilePixels(Image i) : image(std::move(i)) {}
-    const std::uint8_t* pixelsForUpload() override { return image.rgba.data(); }
-    TextureSource source() {
-        TextureSource t{this, image.version, image.width, image.height, nullptr, true};
-        t.lazy = this;
-        return t;
-    }
-};
-
 using CompressedTextureTest = RenderTest;
 
 // A sheet of 16 frames, 256 x 256 each, in four colours on transparent
@@ -153,26 +141,6 @@ TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
     EXPECT_TRUE(near(pixel(100, 100), {240, 220, 40, 255}, 8));
     EXPECT_TRUE(near(pixel(196, 100), {0, 0, 0, 255}, 2));
 }
-
-// A source that can hand its rows over a band at a time, as a picture read
-// from its file does; `breakAt` rows in, the file breaks.
-struct StreamedPixels : FilePixels {
-    int pixelsAsked = 0, bandsGiven = 0, breakAt = -1;
-    using FilePixels::FilePixels;
-    const std::uint8_t* pixelsForUpload() override {
-        ++pixelsAsked;
-        return FilePixels::pixelsForUpload();
-    }
-    bool rowsForUpload(int band, const RowSink& sink) override {
-        for (int y = 0; y < image.height; y += band) {
-            if (breakAt >= 0 && y >= breakAt) return false;
-            sink(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4,
-                 std::min(band, image.height - y));
-            ++bandsGiven;
-        }
-        return true;
-    }
-};
 
 // A sheet compressed from its rows never asks for the whole picture and
 // draws as one compressed from it; a file that breaks part-way falls back

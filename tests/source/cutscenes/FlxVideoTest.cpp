@@ -99,7 +99,9 @@ TEST_F(FlxVideoFake, EndSkipAndErrorEachFinishOnce) {
                                                          : file.string();
         auto v = make(name, &finishes);
         VlcBitmap* b = v->bitmap();
-        if (how == How::End || how == How::Skip) ASSERT_EQ(vlc.fake.negotiate(64, 36), 1u);
+        if (how == How::End || how == How::Skip) {
+            ASSERT_EQ(vlc.fake.negotiate(64, 36), 1u);
+        }
         vlc.fake.fire(libvlc_MediaPlayerPlaying);
         if (how == How::End || how == How::EmptyEnd) vlc.fake.fire(libvlc_MediaPlayerEndReached);
         if (how == How::Error) vlc.fake.fire(libvlc_MediaPlayerEncounteredError);

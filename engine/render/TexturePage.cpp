@@ -1,0 +1,86 @@
+#include "render/TexturePage.hpp"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+
+namespace flx {
+
+bool TexturePage::fits(int w, int h, int pageW, int pageH) {
+    if (shelfX + w <= pageW && shelfY + h <= pageH) return true;
+    if (w > pageW || shelfY + shelfH + h > pageH) return false;
+    shelfY += shelfH;
+    shelfX = shelfH = 0;
+    return true;
+}
+
+bool TexturePage::sizeFor(int w, int h, int first, int most, int& pageW, int& pageH) const {
+    pageW = id ? width : std::min(first, most);
+    pageH = id ? height : std::min(first, most);
+    while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
+    for (;;) {
+        if (TexturePage(*this).fits(w, h, pageW, pageH)) return true;
+        if (pageW <= pageH && pageW < most)
+            pageW = std::min(pageW * 2, most);
+        else if (pageH < most)
+            pageH = std::min(pageH * 2, most);
+        else
+            return false;
+    }
+}
+
+bool TexturePage::make(int pageW, int pageH) {
+    id = newRgbaTexture(pageW, pageH);
+    width = id ? pageW : 0;
+    height = id ? pageH : 0;
+    return id != 0;
+}
+
+bool TexturePage::grow(int pageW, int pageH) {
+    const GLuint grown = newRgbaTexture(pageW, pageH);
+    if (!grown) return false;
+    if (!copyTexels(id, 0, 0, width, height, grown)) {
+        glDeleteTextures(1, &grown);
+        return false;
+    }
+    glDeleteTextures(1, &id);
+    id = grown;
+    width = pageW;
+    height = pageH;
+    return true;
+}
+
+unsigned newRgbaTexture(int width, int height) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (!id) return 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
+}
+
+bool copyTexels(unsigned from, int x, int y, int w, int h, unsigned to) {
+    GLint readBefore = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (readable) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, to);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
+    glDeleteFramebuffers(1, &fbo);
+    return readable;
+}
+
+}  // namespace flx

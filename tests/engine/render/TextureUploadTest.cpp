@@ -1,0 +1,138 @@
+// How pictures from files reach the GPU: a band of rows at a time, and
+// holding only the part of them that is not transparent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "RenderFixture.hpp"
+#include "core/Object.hpp"
+#include "render/FlxShader.hpp"
+
+namespace flx::test {
+namespace {
+
+using TextureUploadTest = RenderTest;
+
+// A 256 x 128 picture, transparent but for a patch of sharp contrast (and a
+// half-transparent rim) at (150, 40), 30 x 20.
+Image patchPicture() {
+    Image img(256, 128, {0, 0, 0, 0});
+    for (int y = 40; y < 60; ++y)
+        for (int x = 150; x < 180; ++x) {
+            const bool rim = y == 40 || y == 59 || x == 150 || x == 179;
+            img.set(x, y, {(x + y) % 2 ? 255 : 20, x * 3 % 256, y * 5 % 256, rim ? 100 : 255});
+        }
+    return img;
+}
+
+// The same scene, quads at fractional places, enlarged, shrunk a little,
+// flipped and by a sub-rectangle that cuts through the patch.
+std::vector<std::uint8_t> drawScene(FlxRenderer& renderer, const TextureSource& src,
+                                    std::vector<std::uint8_t>& pixels, FlxShader* shader = nullptr) {
+    renderer.beginFrame(200, 120, FlxRect(0, 0, 200, 120), 200, 120);
+    renderer.fillRect(FlxRect(0, 0, 200, 120), 0xFF336699);
+    const std::array<RenderVertex, 4> quads[] = {
+        quad(-120.37f, -30.71f, 256, 128),
+        quad(-200.2f, 10.4f, 256 * 1.7f, 128 * 1.7f, 1, 0.8f, 0.6f, 0.9f),
+        quad(60.5f, 70.25f, 256 * 0.8f, 128 * 0.8f, 1, 1, 1, 1, 1, 0, 0, 1),
+        quad(5.3f, 5.6f, 60, 40, 1, 1, 1, 1, 0.6f, 0.3f, 0.66f, 0.42f),
+    };
+    for (const auto& q : quads) renderer.drawQuad(src, shader, BlendMode::Normal, q.data());
+    renderer.endFrame();
+    int w = 0, h = 0;
+    pixels = renderer.readPixels(w, h);
+    return pixels;
+}
+
+int worstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int worst = a.size() == b.size() ? 0 : 255;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+// A picture from a file comes a band of rows at a time (the whole picture
+// is never asked for) and keeps only its patch, in whole blocks of four
+// with a texel of transparent ground around it: it draws as the whole
+// picture does. Changed, or given a shader of its own, it is whole again.
+TEST_F(TextureUploadTest, APictureFromAFileKeepsOnlyWhatShowsAndDrawsTheSame) {
+    renderer.setTextureCompression(false);
+    renderer.setTexturePages(false);
+    Image whole = patchPicture();
+    whole.smooth = true;
+    const auto expected = drawScene(renderer, whole.source(), pixels);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+
+    StreamedPixels file(patchPicture());
+    EXPECT_EQ(worstDifference(drawScene(renderer, file.source(), pixels), expected), 0);
+    EXPECT_EQ(file.pixelsAsked, 0);
+    EXPECT_EQ(file.bandsGiven, 2);  // 128 rows, STREAM_ROWS at a time
+    // Columns 148..183 and rows 36..63: whole blocks around 149..180 x 39..60.
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(36) * 28 * 4 + std::size_t(256) * 128 * 4);
+    renderer.releaseTexture(&whole);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(36) * 28 * 4);
+
+    // Changed after its first upload: whole from then on.
+    StreamedPixels changing(patchPicture());
+    drawScene(renderer, changing.source(), pixels);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(36) * 28 * 4 * 2);
+    changing.image.set(5, 5, {255, 255, 255, 255});
+    changing.image.version = 2;
+    drawScene(renderer, changing.source(), pixels);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(36) * 28 * 4 + std::size_t(256) * 128 * 4);
+    renderer.releaseTexture(&changing);
+
+    auto plain = make<FlxShader>("void main() { fragColor = flxTexture(vTexCoord); }");
+    const auto withShader = drawScene(renderer, whole.source(), pixels, plain.get());
+    renderer.releaseTexture(&whole);
+    EXPECT_EQ(worstDifference(drawScene(renderer, file.source(), pixels, plain.get()), withShader), 0);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+}
+
+// A file that breaks part-way, a picture all transparent, one mostly
+// shown and one shown far smaller than its size (a reduced copy, made
+// from reduced rows).
+TEST_F(TextureUploadTest, BrokenFilesEmptyPicturesAndReducedCopies) {
+    renderer.setTextureCompression(false);
+    renderer.setTexturePages(false);
+    Image whole = patchPicture();
+    whole.smooth = true;
+    const auto expected = drawScene(renderer, whole.source(), pixels);
+    renderer.releaseTexture(&whole);
+
+    StreamedPixels broken(patchPicture());
+    broken.breakAt = 64;
+    EXPECT_EQ(worstDifference(drawScene(renderer, broken.source(), pixels), expected), 0);
+    EXPECT_EQ(broken.pixelsAsked, 1);
+    renderer.releaseTexture(&broken);
+
+    StreamedPixels empty(Image(256, 128, {255, 255, 255, 0}));
+    drawScene(renderer, empty.source(), pixels);
+    EXPECT_EQ(renderer.textureBytes(), 0u);
+    EXPECT_TRUE(near(pixel(100, 60), {51, 102, 153, 255}, 0));
+    renderer.releaseTexture(&empty);
+
+    // Opaque over most of it: too little to gain, kept whole.
+    Image mostly(256, 128, {200, 100, 50, 255});
+    for (int x = 0; x < 256; ++x) mostly.set(x, 0, {0, 0, 0, 0});
+    StreamedPixels most(mostly);
+    drawScene(renderer, most.source(), pixels);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+    renderer.releaseTexture(&most);
+
+    Image big(1024, 512, {0, 0, 0, 255});
+    for (int y = 0; y < big.height; ++y)
+        for (int x = 1; x < big.width; x += 2) big.set(x, y, {255, 255, 255, 255});
+    StreamedPixels stripes(big);
+    begin(256, 128);
+    renderer.drawQuad(stripes.source(), nullptr, BlendMode::Normal, quad(0, 0, 256, 128).data());
+    finish();
+    EXPECT_EQ(stripes.pixelsAsked, 0);
+    EXPECT_EQ(stripes.bandsGiven, 0);
+    EXPECT_EQ(stripes.reducedBands, 2);  // 128 reduced rows
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+    EXPECT_TRUE(near(pixel(100, 64), {128, 128, 128, 255}, 2));
+}
+
+}  // namespace
+}  // namespace flx::test
