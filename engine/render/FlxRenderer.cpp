@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "core/SystemMemory.hpp"
 #include "core/Trace.hpp"
@@ -506,12 +505,6 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     };
 
     const bool compress = compressed(W, H) && !toPage;
-    std::optional<CompressedPicture> streamed;
-    if (compress && fromFile && W <= maxTextureSize_ && H <= maxTextureSize_) {
-        PictureCompressor compressor(W, H);
-        if (rowsFromSource([&](const std::uint8_t* rows, int n) { compressor.addRows(rows, n); }))
-            streamed = compressor.finish();
-    }
     if (toPage) {
         const std::uint8_t* pixels = wholePixels();
         if (!pixels) return false;
@@ -559,13 +552,34 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     glActiveTexture(GL_TEXTURE0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool uploaded = false;
-    if (compress) {
-        const std::uint8_t* pixels = streamed ? nullptr : wholePixels();
-        if (streamed || pixels) {
+    if (compress && fromFile && t.tiles.size() == 1) {
+        // Compressed as the rows come from its file, each band's blocks
+        // straight into the texture: neither the picture nor its blocks are
+        // ever in memory whole. Opaque all through, it is made again from
+        // the colour halves the compressor kept: DXT1, half the memory.
+        Tile& tile = t.tiles.front();
+        const GLsizei rowBytes = static_cast<GLsizei>((W + 3) / 4 * 16);
+        glBindTexture(GL_TEXTURE_2D, tile.id);
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGBA_DXT5, W, H, 0,
+                               static_cast<GLsizei>(compressedSize(W, H, false)), nullptr);
+        PictureCompressor compressor(W, H, [&](const std::uint8_t* blocks, int blockRow, int blockRows) {
+            const int y = blockRow * 4;
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, W, std::min(blockRows * 4, H - y),
+                                      COMPRESSED_RGBA_DXT5, rowBytes * blockRows, blocks);
+        });
+        if (rowsFromSource([&](const std::uint8_t* rows, int n) { compressor.addRows(rows, n); })) {
+            const CompressedPicture c = compressor.finish();
+            tile.opaque = c.opaque;
+            if (c.opaque)
+                glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGB_DXT1, W, H, 0,
+                                       static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
+            uploaded = true;
+        }
+    }
+    if (compress && !uploaded) {
+        if (const std::uint8_t* pixels = wholePixels()) {
             for (Tile& tile : t.tiles) {
-                const CompressedPicture c = streamed
-                                                ? std::move(*streamed)
-                                                : compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
+                const CompressedPicture c = compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
                 tile.opaque = c.opaque;
                 glBindTexture(GL_TEXTURE_2D, tile.id);
                 glCompressedTexImage2D(GL_TEXTURE_2D, 0,
@@ -574,7 +588,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
             }
             uploaded = true;
         }
-    } else {
+    } else if (!compress) {
         // A picture shown with the default shader keeps only the part of it
         // that is not transparent (with a texel around it, which filtering
         // reads): the rest would draw nothing. One that changes after its

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace flx {
 
@@ -96,34 +97,39 @@ CompressedPicture compressPicture(const std::uint8_t* rgba, int rowLength, int x
     return out;
 }
 
-PictureCompressor::PictureCompressor(int w, int h)
-    : w_(std::max(w, 0)), h_(std::max(h, 0)), blocks_(compressedSize(w_, h_, false)) {}
+PictureCompressor::PictureCompressor(int w, int h, BlockSink sink)
+    : w_(std::max(w, 0)), h_(std::max(h, 0)), sink_(std::move(sink)) {}
 
 void PictureCompressor::addRows(const std::uint8_t* rgba, int count) {
     count = std::min(count, h_ - rowsIn_);
     if (count <= 0 || w_ == 0) return;
-    opaque_ = opaque_ && allOpaque(rgba, w_, 0, 0, w_, count);
+    const bool opaque = allOpaque(rgba, w_, 0, 0, w_, count);
     // The band as a region of its own: a last block row cut short repeats
     // the band's last row, which is the picture's.
-    const int blockRow = rowsIn_ / 4;
-    compressBlocks(rgba, w_, 0, 0, w_, count, true,
-                   blocks_.data() + static_cast<std::size_t>(blockRow) * ((w_ + 3) / 4) * 16);
+    const int blockRow = rowsIn_ / 4, blockRows = (count + 3) / 4;
+    const std::size_t across = static_cast<std::size_t>((w_ + 3) / 4);
+    band_.resize(across * static_cast<std::size_t>(blockRows) * 16);
+    compressBlocks(rgba, w_, 0, 0, w_, count, true, band_.data());
+    if (opaque_ && opaque) {
+        // Opaque blocks compress to the same colour half either way: DXT1
+        // is DXT5 without the alpha halves.
+        const std::size_t at = colours_.size();
+        colours_.resize(at + band_.size() / 2);
+        for (std::size_t b = 0; b < band_.size() / 16; ++b)
+            std::memcpy(&colours_[at + b * 8], &band_[b * 16 + 8], 8);
+    } else if (opaque_) {
+        opaque_ = false;
+        std::vector<std::uint8_t>().swap(colours_);
+    }
+    if (sink_) sink_(band_.data(), blockRow, blockRows);
     rowsIn_ += count;
 }
 
 CompressedPicture PictureCompressor::finish() {
     CompressedPicture out;
     out.opaque = opaque_;
-    if (!opaque_) {
-        out.blocks = std::move(blocks_);
-        return out;
-    }
-    // Opaque blocks compress to the same colour half either way: DXT1 is
-    // DXT5 without the alpha halves.
-    out.blocks.resize(blocks_.size() / 2);
-    for (std::size_t b = 0; b < out.blocks.size() / 8; ++b)
-        std::memcpy(&out.blocks[b * 8], &blocks_[b * 16 + 8], 8);
-    std::vector<std::uint8_t>().swap(blocks_);
+    if (opaque_) out.blocks = std::move(colours_);
+    std::vector<std::uint8_t>().swap(band_);
     return out;
 }
 

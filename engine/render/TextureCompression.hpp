@@ -4,6 +4,7 @@
 // quarter. On a software driver that memory is our process's own.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace flx {
@@ -19,19 +20,26 @@ CompressedPicture compressPicture(const std::uint8_t* rgba, int rowLength, int x
 
 // The same, for a w x h picture handed over a band of rows at a time, so
 // only one band need be in memory: every band but the last a multiple of 4
-// rows. Gives what compressPicture gives for the whole picture.
+// rows. Each band's blocks go to the sink as DXT5 (16 bytes a block) as
+// they are made; while every pixel so far is opaque the compressor also
+// keeps their colour halves, which are the DXT1 blocks of the picture.
 class PictureCompressor {
 public:
-    PictureCompressor(int w, int h);
+    // blocks: `blockRows` rows of blocks from block row `blockRow` down.
+    using BlockSink = std::function<void(const std::uint8_t* blocks, int blockRow, int blockRows)>;
+    PictureCompressor(int w, int h, BlockSink sink);
     // `count` rows of w pixels, the next ones from the top.
     void addRows(const std::uint8_t* rgba, int count);
-    // Once every row is in: DXT1 when every pixel was opaque, else DXT5.
+    // Once every row is in: opaque with the DXT1 blocks when every pixel was
+    // opaque, else not opaque and no blocks (the sink had them all).
     CompressedPicture finish();
 
 private:
     int w_, h_, rowsIn_ = 0;
     bool opaque_ = true;
-    std::vector<std::uint8_t> blocks_;  // DXT5, whose colour halves are DXT1's blocks
+    BlockSink sink_;
+    std::vector<std::uint8_t> band_;     // the last band's DXT5 blocks
+    std::vector<std::uint8_t> colours_;  // DXT1 blocks so far, while opaque
 };
 
 std::size_t compressedSize(int w, int h, bool opaque);

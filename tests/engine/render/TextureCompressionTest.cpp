@@ -100,12 +100,23 @@ TEST(TextureCompression, APictureHandedOverInBandsCompressesAsWhole) {
                          : (x * y) % 3 == 0 ? 0
                                             : (x + y) * 9 % 256});
         const CompressedPicture whole = compressPicture(img.rgba.data(), c.w, 0, 0, c.w, c.h);
-        PictureCompressor bands(c.w, c.h);
+        // The sink's DXT5 blocks, in place; the colour halves when opaque.
+        std::vector<std::uint8_t> dxt5(compressedSize(c.w, c.h, false));
+        const std::size_t rowBytes = static_cast<std::size_t>((c.w + 3) / 4) * 16;
+        PictureCompressor bands(c.w, c.h, [&](const std::uint8_t* blocks, int blockRow, int blockRows) {
+            std::copy(blocks, blocks + blockRows * rowBytes,
+                      dxt5.begin() + static_cast<long>(blockRow * rowBytes));
+        });
         for (int y = 0; y < c.h; y += c.band)
             bands.addRows(img.rgba.data() + static_cast<std::size_t>(y) * c.w * 4, std::min(c.band, c.h - y));
         const CompressedPicture streamed = bands.finish();
         EXPECT_EQ(streamed.opaque, whole.opaque);
-        EXPECT_TRUE(streamed.blocks == whole.blocks);
+        if (whole.opaque) {
+            EXPECT_TRUE(streamed.blocks == whole.blocks);
+        } else {
+            EXPECT_TRUE(streamed.blocks.empty());
+            EXPECT_TRUE(dxt5 == whole.blocks);
+        }
     }
 }
 
@@ -144,7 +155,7 @@ TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
 
 // A sheet compressed from its rows never asks for the whole picture and
 // draws as one compressed from it; a file that breaks part-way falls back
-// to the whole picture.
+// to the whole picture; an opaque one ends as DXT1.
 TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePicture) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
     auto drawFrame = [&](FilePixels& p) {
@@ -172,6 +183,20 @@ TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePictur
     broken.breakAt = 512;
     EXPECT_TRUE(drawFrame(broken) == expected);
     EXPECT_EQ(broken.pixelsAsked, 1);
+
+    // Opaque all through: DXT1, half a byte a pixel, as from the whole picture.
+    Image opaqueSheet = sheet();
+    for (std::size_t i = 3; i < opaqueSheet.rgba.size(); i += 4) opaqueSheet.rgba[i] = 255;
+    FilePixels opaqueWhole(opaqueSheet);
+    const auto opaqueExpected = drawFrame(opaqueWhole);
+    StreamedPixels opaqueStreamed(opaqueSheet);
+    begin(200, 200);
+    const auto q = quad(0, 0, 200, 200, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
+    renderer.drawQuad(opaqueStreamed.source(), nullptr, BlendMode::Normal, q.data());
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(1024) * 1024 / 2);
+    EXPECT_TRUE(drawFrame(opaqueStreamed) == opaqueExpected);
+    EXPECT_EQ(opaqueStreamed.pixelsAsked, 0);
 }
 
 TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayExact) {
