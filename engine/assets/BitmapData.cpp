@@ -320,12 +320,10 @@ struct PngReader {
     }
 };
 
-// Reads rows of the file into f-row bands and averages each band's f x f
-// blocks. Nothing here may own memory across a longjmp: the buffers are
-// the caller's, sized before the rows are read.
 // Each f rows of the file averaged into one row of rw pixels (each f x f
 // block, cut short at the right and bottom edges, into one pixel), handed to
-// the sink `band` reduced rows at a time.
+// the sink `band` reduced rows at a time. Nothing here may own memory across
+// a longjmp: the buffers are the caller's, sized before the rows are read.
 bool readReduced(PngReader& r, int width, int height, int f, int band, std::vector<std::uint8_t>& out,
                  std::vector<std::uint8_t>& row, std::vector<std::uint32_t>& sums, int rw,
                  const BitmapData::RowSink& sink) {

@@ -504,7 +504,6 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         return true;
     };
 
-    const bool compress = compressed(W, H) && !toPage;
     if (toPage) {
         const std::uint8_t* pixels = wholePixels();
         if (!pixels) return false;
@@ -516,6 +515,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         }
         t.pageable = false;  // no page can take it: a texture of its own
     }
+    const bool compress = compressed(W, H);
 
     const int size = maxTextureSize_;
     const bool sameLayout = !t.tiles.empty() && !t.cropped && t.width == W && t.height == H &&

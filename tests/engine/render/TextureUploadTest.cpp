@@ -12,8 +12,6 @@
 namespace flx::test {
 namespace {
 
-using TextureUploadTest = RenderTest;
-
 // A 256 x 128 picture, transparent but for a patch of sharp contrast (and a
 // half-transparent rim) at (150, 40), 30 x 20.
 Image patchPicture() {
@@ -51,15 +49,24 @@ int worstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::u
     return worst;
 }
 
+// Exact pixels and pictures on textures of their own, so that a picture
+// from a file can be set against the same picture whole, in memory.
+class TextureUploadTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        renderer.setTextureCompression(false);
+        renderer.setTexturePages(false);
+        whole.smooth = true;
+    }
+    Image whole = patchPicture();
+};
+
 // A picture from a file comes a band of rows at a time (the whole picture
 // is never asked for) and keeps only its patch, in whole blocks of four
 // with a texel of transparent ground around it: it draws as the whole
 // picture does. Changed, or given a shader of its own, it is whole again.
 TEST_F(TextureUploadTest, APictureFromAFileKeepsOnlyWhatShowsAndDrawsTheSame) {
-    renderer.setTextureCompression(false);
-    renderer.setTexturePages(false);
-    Image whole = patchPicture();
-    whole.smooth = true;
     const auto expected = drawScene(renderer, whole.source(), pixels);
     EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
 
@@ -93,10 +100,6 @@ TEST_F(TextureUploadTest, APictureFromAFileKeepsOnlyWhatShowsAndDrawsTheSame) {
 // shown and one shown far smaller than its size (a reduced copy, made
 // from reduced rows).
 TEST_F(TextureUploadTest, BrokenFilesEmptyPicturesAndReducedCopies) {
-    renderer.setTextureCompression(false);
-    renderer.setTexturePages(false);
-    Image whole = patchPicture();
-    whole.smooth = true;
     const auto expected = drawScene(renderer, whole.source(), pixels);
     renderer.releaseTexture(&whole);
 
