@@ -19,6 +19,7 @@ namespace flx {
 struct FlxRenderer::Gl {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::size_t indexQuads = 0;  // quads the index buffer covers
+    GLsync lastFrame = nullptr;  // signalled once the driver has drawn the last frame ended
 };
 
 struct FlxRenderer::Tile {
@@ -246,6 +247,7 @@ void FlxRenderer::shutdown() {
     pages_.clear();
     if (defaultShader_) defaultShader_->releaseProgram();
     defaultShader_.reset();
+    if (gl_->lastFrame) glDeleteSync(gl_->lastFrame);
     glDeleteBuffers(1, &gl_->vbo);
     glDeleteBuffers(1, &gl_->ibo);
     glDeleteVertexArrays(1, &gl_->vao);
@@ -499,8 +501,11 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         t.version = src.version;
         if (src.lazy) src.lazy->uploaded();
         // The driver may keep a copy of what was handed to it until the
-        // commands queued before it have run: let them run now.
-        if (static_cast<long>(W) * H * 4 >= FLUSH_AFTER_UPLOAD_BYTES) glFlush();
+        // commands queued before it have run: let them run now, to the end
+        // (a software driver that is only flushed starts another frame's
+        // worth of command memory beside the one still drawing, and keeps
+        // both).
+        if (static_cast<long>(W) * H * 4 >= FINISH_AFTER_UPLOAD_BYTES) glFinish();
         return true;
     };
 
@@ -520,6 +525,13 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     const int size = maxTextureSize_;
     const bool sameLayout = !t.tiles.empty() && !t.cropped && t.width == W && t.height == H &&
                             t.tileSize == size && !compress && !t.compressed;
+    // A picture shown with the default shader keeps only the part of it that
+    // is not transparent (with a texel around it, which filtering reads): the
+    // rest would draw nothing. One that changes after its first upload is
+    // held whole from then on. Its texture is made once that part is known
+    // (the driver fills what it is given at once).
+    const bool crop =
+        t.croppable && fromFile && !sameLayout && !compress && !t.mipmapped && W <= size && H <= size;
     if (!sameLayout) {
         for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
         t.tiles.clear();
@@ -538,7 +550,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                 tile.h = std::min(size, H - tile.y);
                 glGenTextures(1, &tile.id);
                 glBindTexture(GL_TEXTURE_2D, tile.id);
-                if (!compress)
+                if (!compress && !crop)
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                                  nullptr);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -589,17 +601,12 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
             uploaded = true;
         }
     } else if (!compress) {
-        // A picture shown with the default shader keeps only the part of it
-        // that is not transparent (with a texel around it, which filtering
-        // reads): the rest would draw nothing. One that changes after its
-        // first upload is held whole from then on.
-        const bool crop = t.croppable && fromFile && !sameLayout && t.tiles.size() == 1 && !t.mipmapped;
-        Bounds seen;
+        // Rows [y, y + n) of the picture into the tiles (the kept part alone
+        // of a cropped one).
         auto put = [&](const std::uint8_t* rows, int y, int n) {
-            if (crop) seen.add(rows, W, y, n);
             for (Tile& tile : t.tiles) {
                 const int y0 = std::max(y, tile.y), y1 = std::min(y + n, tile.y + tile.h);
-                if (y0 >= y1) continue;
+                if (y0 >= y1 || tile.w == 0) continue;
                 glBindTexture(GL_TEXTURE_2D, tile.id);
                 glPixelStorei(GL_UNPACK_ROW_LENGTH, W);
                 glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
@@ -607,19 +614,48 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                                 rows + static_cast<std::size_t>(y0 - y) * W * 4);
             }
         };
-        int next = 0;
-        uploaded = rowsFromSource([&](const std::uint8_t* rows, int n) {
-            put(rows, next, n);
-            next += n;
-        });
+        auto stream = [&](auto&& each) {
+            int next = 0;
+            return rowsFromSource([&](const std::uint8_t* rows, int n) {
+                each(rows, next, n);
+                next += n;
+            });
+        };
+        // The rows are read twice: first for where the picture shows, then
+        // into a texture of that part's size, so the whole one is never made.
+        Bounds seen;
+        if (crop) {
+            Tile& tile = t.tiles.front();
+            if (stream([&](const std::uint8_t* rows, int y, int n) { seen.add(rows, W, y, n); })) {
+                const Tile part = keptPart(t, seen);
+                if (part.w < W || part.h < H) {
+                    if (const GLuint kept = newRgbaTexture(std::max(1, part.w), std::max(1, part.h))) {
+                        glDeleteTextures(1, &tile.id);
+                        tile = part;
+                        tile.id = kept;
+                        t.cropped = true;
+                    }
+                }
+            }
+            if (!t.cropped) {
+                glBindTexture(GL_TEXTURE_2D, tile.id);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             nullptr);
+            }
+        }
+        uploaded = stream(put);
         if (!uploaded) {
-            seen = Bounds();
+            // The file could not be read in bands: the picture whole.
             if (const std::uint8_t* pixels = wholePixels()) {
                 put(pixels, 0, H);
                 uploaded = true;
+                if (crop && !t.cropped) {
+                    seen = Bounds();
+                    seen.add(pixels, W, 0, H);
+                    cropTo(t, seen);
+                }
             }
         }
-        if (uploaded && crop) cropTo(t, seen);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
@@ -636,27 +672,35 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     return done();
 }
 
-void FlxRenderer::cropTo(Texture& t, const Bounds& seen) {
+FlxRenderer::Tile FlxRenderer::keptPart(const Texture& t, const Bounds& seen) {
     // Whole blocks of 4 around what shows, so that a texel of transparent
     // ground stays on every side that has one (nothing for a picture that
-    // is all transparent).
-    int x0 = 0, y0 = 0, w = 0, h = 0;
+    // is all transparent). The whole picture when that saves too little.
+    Tile kept;
     if (!seen.empty()) {
-        x0 = std::max(0, (seen.x0 - 1) / 4 * 4);
-        y0 = std::max(0, (seen.y0 - 1) / 4 * 4);
-        w = std::min(t.width, (seen.x1 + 1 + 3) / 4 * 4) - x0;
-        h = std::min(t.height, (seen.y1 + 1 + 3) / 4 * 4) - y0;
+        kept.x = std::max(0, (seen.x0 - 1) / 4 * 4);
+        kept.y = std::max(0, (seen.y0 - 1) / 4 * 4);
+        kept.w = std::min(t.width, (seen.x1 + 1 + 3) / 4 * 4) - kept.x;
+        kept.h = std::min(t.height, (seen.y1 + 1 + 3) / 4 * 4) - kept.y;
     }
-    if (static_cast<long>(w) * h * 2 > static_cast<long>(t.width) * t.height) return;  // too little to gain
+    if (static_cast<long>(kept.w) * kept.h * 2 > static_cast<long>(t.width) * t.height)
+        return Tile{0, 0, 0, t.width, t.height, false};
+    return kept;
+}
+
+void FlxRenderer::cropTo(Texture& t, const Bounds& seen) {
+    const Tile part = keptPart(t, seen);
+    if (part.w == t.width && part.h == t.height) return;
     Tile& tile = t.tiles.front();
-    const GLuint kept = newRgbaTexture(std::max(1, w), std::max(1, h));
+    const GLuint kept = newRgbaTexture(std::max(1, part.w), std::max(1, part.h));
     if (!kept) return;
-    if (w > 0 && h > 0 && !copyTexels(tile.id, x0, y0, w, h, kept)) {
+    if (part.w > 0 && part.h > 0 && !copyTexels(tile.id, part.x, part.y, part.w, part.h, kept)) {
         glDeleteTextures(1, &kept);
         return;
     }
     glDeleteTextures(1, &tile.id);
-    tile = Tile{kept, x0, y0, w, h, false};
+    tile = part;
+    tile.id = kept;
     t.cropped = true;
 }
 
@@ -901,6 +945,17 @@ void FlxRenderer::flush() {
 
 void FlxRenderer::endFrame() {
     flush();
+    // One frame queued in the driver at most: a software rasterizer that
+    // falls behind (or a surface whose swap does not flush) would otherwise
+    // hold the commands of every frame queued, tens of megabytes.
+    if (gl_) {
+        if (gl_->lastFrame) {
+            glClientWaitSync(gl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, FRAME_WAIT_NS);
+            glDeleteSync(gl_->lastFrame);
+        }
+        gl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+    }
     // Pages nothing is on any more (a state's pictures gone with it) give
     // their memory back; the slot is filled again when a picture needs one.
     for (auto& page : pages_)

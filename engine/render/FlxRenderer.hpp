@@ -168,6 +168,7 @@ private:
     Texture* texture(const TextureSource& src, bool onPage, float shrink, float shown);
     bool upload(Texture& t, const TextureSource& src);
     struct Bounds;
+    static Tile keptPart(const Texture& t, const Bounds& seen);
     void cropTo(Texture& t, const Bounds& seen);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
@@ -212,7 +213,10 @@ private:
     std::size_t frameUploadBytes_ = 0;
     static constexpr std::size_t TRIM_AFTER_UPLOAD_BYTES = std::size_t(4) << 20;
     // A texture at least this large makes the driver run what it has queued.
-    static constexpr long FLUSH_AFTER_UPLOAD_BYTES = 1L << 20;
+    static constexpr long FINISH_AFTER_UPLOAD_BYTES = 1L << 20;
+    // How long the end of a frame waits for the one before to be drawn (a
+    // driver that never signals does not hang the game).
+    static constexpr std::uint64_t FRAME_WAIT_NS = 1'000'000'000;
     int mipmappedTextures_ = 0;
     bool compressionAvailable_ = false, compressionOn_ = false;
     std::uint8_t white_[4] = {255, 255, 255, 255};

@@ -73,7 +73,9 @@ TEST_F(TextureUploadTest, APictureFromAFileKeepsOnlyWhatShowsAndDrawsTheSame) {
     StreamedPixels file(patchPicture());
     EXPECT_EQ(worstDifference(drawScene(renderer, file.source(), pixels), expected), 0);
     EXPECT_EQ(file.pixelsAsked, 0);
-    EXPECT_EQ(file.bandsGiven, 2);  // 128 rows, STREAM_ROWS at a time
+    // 128 rows, STREAM_ROWS at a time, read twice: for where the picture
+    // shows, then into a texture of that part's size.
+    EXPECT_EQ(file.bandsGiven, 4);
     // Columns 148..183 and rows 36..63: whole blocks around 149..180 x 39..60.
     EXPECT_EQ(renderer.textureBytes(), std::size_t(36) * 28 * 4 + std::size_t(256) * 128 * 4);
     renderer.releaseTexture(&whole);
@@ -132,7 +134,7 @@ TEST_F(TextureUploadTest, BrokenFilesEmptyPicturesAndReducedCopies) {
     finish();
     EXPECT_EQ(stripes.pixelsAsked, 0);
     EXPECT_EQ(stripes.bandsGiven, 0);
-    EXPECT_EQ(stripes.reducedBands, 2);  // 128 reduced rows
+    EXPECT_EQ(stripes.reducedBands, 4);  // 128 reduced rows, twice
     EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
     EXPECT_TRUE(near(pixel(100, 64), {128, 128, 128, 255}, 2));
 }
