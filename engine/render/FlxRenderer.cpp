@@ -410,7 +410,17 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     int pageW = 0, pageH = 0;
     for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
         TexturePage& p = *pages_[i];
-        if (p.live == 0) p.shelfX = p.shelfY = p.shelfH = 0;
+        if (p.live == 0) {
+            // Nothing on it any more (the state that filled it is gone): a
+            // new one, from the first size, for what comes next.
+            p.shelves.clear();
+            if (p.id) {
+                flush();
+                glDeleteTextures(1, &p.id);
+                p.id = 0;
+                p.width = p.height = 0;
+            }
+        }
         if (!p.sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH)) continue;
         if (p.id && (pageW > p.width || pageH > p.height)) {
             flush();  // quads batched from it were placed by its old size
@@ -430,11 +440,10 @@ bool FlxRenderer::placeOnPage(Texture& t) {
         t.page = -1;
         return false;
     }
-    page->fits(w, h, page->width, page->height);
-    t.pageX = page->shelfX + PAGE_BORDER;
-    t.pageY = page->shelfY + PAGE_BORDER;
-    page->shelfX += w;
-    page->shelfH = std::max(page->shelfH, h);
+    int x = 0, y = 0;
+    page->take(w, h, page->width, page->height, x, y);
+    t.pageX = x + PAGE_BORDER;
+    t.pageY = y + PAGE_BORDER;
     ++page->live;
     return true;
 }

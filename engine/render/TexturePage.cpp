@@ -7,11 +7,27 @@
 
 namespace flx {
 
-bool TexturePage::fits(int w, int h, int pageW, int pageH) {
-    if (shelfX + w <= pageW && shelfY + h <= pageH) return true;
-    if (w > pageW || shelfY + shelfH + h > pageH) return false;
-    shelfY += shelfH;
-    shelfX = shelfH = 0;
+bool TexturePage::take(int w, int h, int pageW, int pageH, int& x, int& y) {
+    if (w > pageW) return false;
+    const int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
+    Shelf* best = nullptr;
+    for (Shelf& s : shelves)
+        if (s.used + w <= pageW && s.height >= h && (!best || s.height < best->height)) best = &s;
+    if (!best && !shelves.empty()) {
+        Shelf& last = shelves.back();
+        if (last.used + w <= pageW && last.y + h <= pageH) {
+            best = &last;
+            best->height = h;
+        }
+    }
+    if (!best) {
+        if (top + h > pageH) return false;
+        shelves.push_back({top, h, 0});
+        best = &shelves.back();
+    }
+    x = best->used;
+    y = best->y;
+    best->used += w;
     return true;
 }
 
@@ -20,11 +36,12 @@ bool TexturePage::sizeFor(int w, int h, int first, int most, int& pageW, int& pa
     pageH = id ? height : std::min(first, most);
     while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
     for (;;) {
-        if (TexturePage(*this).fits(w, h, pageW, pageH)) return true;
+        int x = 0, y = 0;
+        if (TexturePage(*this).take(w, h, pageW, pageH, x, y)) return true;
         if (pageW <= pageH && pageW < most)
             pageW = std::min(pageW * 2, most);
         else if (pageH < most)
-            pageH = std::min(pageH * 2, most);
+            pageH = std::min(pageH + GROW_ROWS, most);
         else
             return false;
     }

@@ -1,24 +1,31 @@
 #pragma once
-// A shared texture that small pictures are packed onto, shelf by shelf, left
-// to right; a shelf is as tall as the tallest picture on it. Places are not
-// given back one by one: a page starts empty again once none of its
-// pictures is left. It starts small and doubles its width or height, keeping
-// what is on it, when a picture does not fit. Needs a current GL context.
+// A shared texture that small pictures are packed onto in shelves, left to
+// right; a picture goes on the shelf with the least height to spare (the
+// last one grows taller to take it if it must), else on a new shelf under
+// the others. Places are not given back one by one: a page starts empty again
+// once none of its pictures is left. It starts small and grows, keeping what
+// is on it, when a picture does not fit: its width doubles while it is the
+// shorter side, its height by GROW_ROWS at a time. Needs a current GL context.
+#include <vector>
 
 namespace flx {
 
 struct TexturePage {
+    static constexpr int GROW_ROWS = 128;
+    struct Shelf {
+        int y = 0, height = 0, used = 0;  // used: its width taken so far
+    };
     unsigned id = 0;
     int width = 0, height = 0;  // of its texture
-    int shelfX = 0, shelfY = 0, shelfH = 0;
+    std::vector<Shelf> shelves;
     int live = 0;  // pictures on it
 
-    // Whether a w x h place fits in a page of this size (on the open shelf or
-    // a new one under it), moving to a new shelf if that is where it fits.
-    bool fits(int w, int h, int pageW, int pageH);
+    // Where a w x h place goes on a page of this size, and takes it; false
+    // (nothing taken) when it does not fit.
+    bool take(int w, int h, int pageW, int pageH, int& x, int& y);
     // The size, from this one (or `first` a side, for a page not made yet),
-    // that takes a w x h place: at least as wide as it, then doubling the
-    // shorter side (the width of a square), so a page stays about square.
+    // that takes a w x h place: at least as wide as it, then the width
+    // doubled while it is not the longer side, else GROW_ROWS more rows.
     // False when even `most` a side does not.
     bool sizeFor(int w, int h, int first, int most, int& pageW, int& pageH) const;
     // Makes the texture at this size; false when GL gives none.

@@ -1,4 +1,5 @@
 #include "render/FlxRenderer.hpp"
+#include "render/TexturePage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -625,14 +626,20 @@ TEST_F(TextureTest, AnEmptyPageGivesItsMemoryBackAtTheFrameEnd) {
     EXPECT_TRUE(near(pixel(2, 2), {0, 0, 255, 255}));
 }
 
-// A page starts small and doubles its shorter side when a picture does not
-// fit (at once as wide as a wider picture), keeping the pictures already
-// on it where they were.
+// A page starts small, doubles its width while that is the shorter side (at
+// once as wide as a wider picture), then grows GROW_ROWS rows at a time,
+// keeping the pictures already on it where they were. Let go of and filled
+// again in one frame (a state switch), it starts small again.
 TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     renderer.setTexturePages(true);
     const std::size_t first = FlxRenderer::PAGE_FIRST_SIZE;
     std::vector<Image> images;
-    for (int i = 0; i < 12; ++i) images.emplace_back(200, 150, Rgba{20 * i, 255 - 20 * i, 100, 255});
+    std::vector<Rgba> colours;
+    for (int i = 0; i < 18; ++i) {
+        colours.push_back(i < 12 ? Rgba{20 * i, 255 - 20 * i, 100, 255}
+                                 : Rgba{255 - 30 * (i - 12), 30 * (i - 12), 200, 255});
+        images.emplace_back(200, i < 12 ? 150 : 100, colours.back());
+    }
     auto drawAll = [&](std::size_t n) {
         begin(64, 64);
         for (std::size_t i = 0; i < n; ++i) draw(images[i], quad(0, 0, 4, 4));
@@ -640,19 +647,28 @@ TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     };
     drawAll(2);
     EXPECT_EQ(renderer.textureBytes(), first * first * 4);
-    drawAll(12);  // twice as wide, then twice as tall
+    // Twice as wide (five a shelf, three shelves), then GROW_ROWS taller for
+    // a fourth shelf.
+    drawAll(images.size());
     EXPECT_EQ(renderer.texturePages(), 1);
-    EXPECT_EQ(renderer.textureBytes(), first * 2 * first * 2 * 4);
+    EXPECT_EQ(renderer.textureBytes(), first * 2 * (first + TexturePage::GROW_ROWS) * 4);
     for (std::size_t i = 0; i < images.size(); ++i) {
         SCOPED_TRACE(i);
         begin(8, 8);
         draw(images[i], quad(0, 0, 8, 8));
         finish();
-        EXPECT_TRUE(near(pixel(4, 4), {20 * static_cast<int>(i), 255 - 20 * static_cast<int>(i), 100, 255}));
+        EXPECT_TRUE(near(pixel(4, 4), colours[i]));
     }
     EXPECT_EQ(renderer.drawCalls(), 1);
 
     for (Image& img : images) renderer.releaseTexture(&img);
+    Image small(20, 20, {1, 2, 3, 255});
+    begin(8, 8);
+    draw(small, quad(0, 0, 8, 8));
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), first * first * 4);
+    EXPECT_TRUE(near(pixel(4, 4), {1, 2, 3, 255}));
+    renderer.releaseTexture(&small);
     begin(8, 8);
     finish();
     EXPECT_EQ(renderer.textureBytes(), 0u);
