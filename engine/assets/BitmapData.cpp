@@ -433,6 +433,12 @@ std::span<std::uint8_t> BitmapData::mutablePixels() {
     return {pixels_.get(), byteCount()};
 }
 
+bool BitmapData::fillPixel(std::uint8_t rgba[4]) const noexcept {
+    if (origin_ != Origin::Fill) return false;
+    putColor(rgba, fill_);
+    return true;
+}
+
 bool BitmapData::canReleasePixels() const noexcept {
     return pixels_ && !keepPixels && origin_ != Origin::None;
 }

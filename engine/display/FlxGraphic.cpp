@@ -70,6 +70,10 @@ bool FlxGraphic::rowsForUpload(int band, const RowSink& sink) {
     return bitmap_ && bitmap_->rowsFromFile(band, sink);
 }
 
+bool FlxGraphic::uniformPixel(std::uint8_t rgba[4]) {
+    return bitmap_ && bitmap_->fillPixel(rgba);
+}
+
 void FlxGraphic::uploaded() {
     if (bitmap_) bitmap_->releasePixels();
 }

@@ -46,6 +46,7 @@ public:
     void uploaded() override;
     bool reducedRowsForUpload(int f, int band, const RowSink& sink) override;
     bool rowsForUpload(int band, const RowSink& sink) override;
+    bool uniformPixel(std::uint8_t rgba[4]) override;
 
     bool persist = false;        // clearCache() keeps it
     bool destroyOnNoUse = true;  // clearCache() drops it once nobody else holds it

@@ -50,6 +50,9 @@ struct FlxRenderer::Texture {
     // Drawn with the default shader so far, so it may keep only the part
     // that is not transparent; cropped: its one tile holds that part only.
     bool croppable = false, cropped = false;
+    // One colour throughout (a filled rectangle), drawn with the default
+    // shader: held as that one pixel, which every coordinate reads.
+    bool uniform = false;
 };
 
 // The rows and columns that hold a pixel that is not transparent.
@@ -325,12 +328,15 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         // shown at, which looks as its mipmaps would, and a small one still
         // shares a page.
         if (shrunk) t->reduction = std::min(MOST_REDUCTION, static_cast<int>(shrink));
+        std::uint8_t pixel[4];
+        t->uniform = onPage && src.lazy && src.lazy->uniformPixel(pixel);
+        if (t->uniform) t->reduction = 1;
         // Compressed pictures cost more to sample on a software driver: only
         // sheets of frames and the largest pictures (a stage's backdrop),
         // whose memory is what counts, are compressed.
         const long held = static_cast<long>(src.width / t->reduction) * (src.height / t->reduction);
         t->compressible = shown <= SHEET_SHARE || held >= COMPRESS_LARGE_PIXELS;
-        t->pageable = pagesOn_ && onPage && pageSized(src.width, src.height);
+        t->pageable = pagesOn_ && onPage && (t->uniform || pageSized(src.width, src.height));
         t->croppable = onPage;
         if (!upload(*t, src)) return nullptr;
         it = textures_.emplace(src.key, std::move(t)).first;
@@ -344,7 +350,12 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         if (t.batch == batchSerial_ && !vertices_.empty()) flush();
         t.compressible = false;
         t.croppable = false;
-        if (resized && t.page >= 0) {
+        if (t.uniform) {
+            // Changed: its one pixel no longer tells its picture.
+            t.uniform = false;
+            leavePage(t);
+            t.pageable = pagesOn_ && onPage && pageSized(src.width, src.height);
+        } else if (resized && t.page >= 0) {
             // Its place fits the old size only: a picture whose size changes
             // (a text being typed) would use up page after page.
             leavePage(t);
@@ -352,11 +363,16 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         }
         if (!upload(t, src)) return nullptr;
     }
-    if (t.cropped && !onPage) {
-        // A shader of its own may draw where the picture is transparent:
-        // the whole picture from now on.
+    if ((t.cropped || t.uniform) && !onPage) {
+        // A shader of its own may draw where the picture is transparent, or
+        // read its size: the whole picture from now on.
         if (t.batch == batchSerial_ && !vertices_.empty()) flush();
         t.croppable = false;
+        if (t.uniform) {
+            t.uniform = false;
+            leavePage(t);
+            t.pageable = false;
+        }
         if (!upload(t, src)) return nullptr;
     }
     if (t.page >= 0 && !onPage && t.tiles.empty()) {
@@ -477,8 +493,10 @@ bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
 }
 
 bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
-    const int f = std::max(1, t.reduction);
-    int W = (src.width + f - 1) / f, H = (src.height + f - 1) / f;
+    std::uint8_t pixel[4];
+    if (t.uniform && !(src.lazy && src.lazy->uniformPixel(pixel))) t.uniform = false;
+    const int f = t.uniform ? 1 : std::max(1, t.reduction);
+    int W = t.uniform ? 1 : (src.width + f - 1) / f, H = t.uniform ? 1 : (src.height + f - 1) / f;
     // Art from a file, large and smooth: compressed. Pixels made or changed
     // at run time (text, pictures drawn into) stay exact.
     auto compressed = [&](int w, int h) {
@@ -486,7 +504,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                static_cast<long>(w) * h >= COMPRESS_MIN_PIXELS;
     };
     const bool toPage = t.pageable && t.tiles.empty();
-    const bool fromFile = !src.rgba && src.lazy;  // its rows can come from its file
+    const bool fromFile = !t.uniform && !src.rgba && src.lazy;  // its rows can come from its file
     // The rows from the source, a band at a time (reduced, for a reduced
     // copy): the whole picture, or the full-size one, is then never in memory.
     auto rowsFromSource = [&](const TexturePixels::RowSink& sink) {
@@ -495,6 +513,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     };
     std::vector<std::uint8_t> smaller;
     auto wholePixels = [&]() -> const std::uint8_t* {
+        if (t.uniform) return pixel;
         const std::uint8_t* px = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
         if (px && f > 1) {
             smaller = reduced(px, src.width, src.height, f, W, H);
@@ -760,7 +779,9 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
     Texture* found = texture(tex, program == defaultShader_.get(), shrink, shownShare(v));
     if (!found) return;
     Texture& t = *found;
-    if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {
+    if (t.uniform) {
+        // Its one pixel looks the same at any size: no finer copy, no mipmaps.
+    } else if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {
         // Shown larger now than the reduced copy holds (by a third or more):
         // a finer one, made from the picture again.
         t.reduction = std::max(1, static_cast<int>(shrink));
@@ -768,7 +789,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         leavePage(t);  // its place fits the old copy only
         if (!upload(t, tex)) return;
     }
-    if (shrink >= 2.0f * static_cast<float>(t.reduction) && !t.mipmapped) {
+    if (!t.uniform && shrink >= 2.0f * static_cast<float>(t.reduction) && !t.mipmapped) {
         if (t.page >= 0) {
             // Mipmaps on a page would mix in the neighbours: a picture drawn
             // that small gets a texture of its own.

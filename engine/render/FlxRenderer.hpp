@@ -67,6 +67,9 @@ public:
     // divided by f and rounded up), for a reduced copy; false as above, and
     // the renderer reduces pixelsForUpload() itself.
     virtual bool reducedRowsForUpload(int, int, const RowSink&) { return false; }
+    // One colour throughout (known without reading every pixel): true, and
+    // its pixel in `rgba`.
+    virtual bool uniformPixel(std::uint8_t[4]) { return false; }
 };
 
 // CPU pixels of an image: top-down rows of R, G, B, A bytes, straight alpha.

@@ -580,6 +580,9 @@ void PlayState::startCharacterPos(Character* ch, bool gfCheck) {
 void PlayState::destroy() {
     // A video still playing must never call back into a dead state.
     if (videoCurrentlyPlaying) videoCurrentlyPlaying->destroy();
+    // Nor the music, which outlives the song: a way out that leaves it
+    // loaded (a switch that only stops it) must not end this song later.
+    if (auto* m = music()) m->onComplete = nullptr;
     preventLuaRemove = true;
     const std::size_t count = luaArray.size();
     for (std::size_t i = 0; i < count && i < luaArray.size(); ++i) {

@@ -487,6 +487,16 @@ TEST(BitmapData, OneColourIsMadeWhenFirstRead) {
     EXPECT_EQ(copy->getPixel32(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(copy->getPixel32(1, 0), 0xFF000000u);
     EXPECT_EQ(cover->getPixel32(0, 0), 0xFF000000u);
+
+    // Its one colour is known until the picture changes (RGBA bytes).
+    std::uint8_t px[4] = {};
+    EXPECT_TRUE(cover->fillPixel(px));
+    auto tinted = BitmapData::create(4, 4, 0x80102030);
+    ASSERT_TRUE(tinted->fillPixel(px));
+    EXPECT_EQ(std::vector<int>(px, px + 4), (std::vector<int>{0x10, 0x20, 0x30, 0x80}));
+    EXPECT_FALSE(copy->fillPixel(px));
+    tinted->fillRect(FlxRect(0, 0, 4, 4), 0x80102030);
+    EXPECT_FALSE(tinted->fillPixel(px));
 }
 
 // Rows straight from the file, a band at a time, are the picture's pixels,

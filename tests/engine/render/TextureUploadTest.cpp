@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "RenderFixture.hpp"
@@ -48,6 +49,22 @@ int worstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::u
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
     return worst;
 }
+
+// A rectangle made of one colour and never changed (its pixels are known
+// without reading them).
+struct FilledPixels : FilePixels {
+    int pixelsAsked = 0;
+    bool filled = true;
+    using FilePixels::FilePixels;
+    const std::uint8_t* pixelsForUpload() override {
+        ++pixelsAsked;
+        return FilePixels::pixelsForUpload();
+    }
+    bool uniformPixel(std::uint8_t rgba[4]) override {
+        if (filled) std::memcpy(rgba, image.rgba.data(), 4);
+        return filled;
+    }
+};
 
 // Exact pixels and pictures on textures of their own, so that a picture
 // from a file can be set against the same picture whole, in memory.
@@ -137,6 +154,48 @@ TEST_F(TextureUploadTest, BrokenFilesEmptyPicturesAndReducedCopies) {
     EXPECT_EQ(stripes.reducedBands, 4);  // 128 reduced rows, twice
     EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
     EXPECT_TRUE(near(pixel(100, 64), {128, 128, 128, 255}, 2));
+}
+
+// A picture of one colour (a fade's black cover) is held as that one pixel,
+// on a page or not, and draws as the whole picture does. Given a shader of
+// its own, or changed, it is whole again.
+TEST_F(TextureUploadTest, APictureOfOneColourIsHeldAsItsOnePixel) {
+    Image colour(256, 128, {200, 30, 60, 170});
+    colour.smooth = true;
+    const auto expected = drawScene(renderer, colour.source(), pixels);
+    renderer.releaseTexture(&colour);
+
+    for (const bool pages : {false, true}) {
+        renderer.setTexturePages(pages);
+        FilledPixels fill(colour);
+        EXPECT_EQ(worstDifference(drawScene(renderer, fill.source(), pixels), expected), 0) << pages;
+        EXPECT_EQ(fill.pixelsAsked, 0);
+        if (pages) {
+            EXPECT_EQ(renderer.texturePages(), 1);
+        } else {
+            EXPECT_EQ(renderer.textureBytes(), 4u);
+        }
+        renderer.releaseTexture(&fill);
+    }
+    renderer.setTexturePages(false);
+
+    auto plain = make<FlxShader>("void main() { fragColor = flxTexture(vTexCoord); }");
+    const auto withShader = drawScene(renderer, colour.source(), pixels, plain.get());
+    renderer.releaseTexture(&colour);
+    FilledPixels fill(colour);
+    drawScene(renderer, fill.source(), pixels);
+    EXPECT_EQ(worstDifference(drawScene(renderer, fill.source(), pixels, plain.get()), withShader), 0);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+    renderer.releaseTexture(&fill);
+
+    FilledPixels changing(colour);
+    drawScene(renderer, changing.source(), pixels);
+    changing.image.set(5, 5, {255, 255, 255, 255});
+    changing.image.version = 2;
+    changing.filled = false;
+    drawScene(renderer, changing.source(), pixels);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
+    EXPECT_EQ(changing.pixelsAsked, 1);
 }
 
 }  // namespace

@@ -41,6 +41,18 @@ TEST_F(PlayStateEndTest, ChargeCanKill) {
     EXPECT_FALSE(ps->endingSong);  // the game-over screen took over
 }
 
+TEST_F(PlayStateEndTest, LeavingTheSongLetsGoOfTheMusicsEnd) {
+    start(chart({section(true, {})}));
+    runCountdown();
+    ASSERT_TRUE(flx::FlxG::sound->music);
+    ASSERT_TRUE(flx::FlxG::sound->music->onComplete);
+    // Out by a plain switch that leaves the instrumental loaded.
+    game->requestSwitch(flx::make<flx::FlxState>());
+    step();
+    ASSERT_NE(flx::FlxG::state(), ps);
+    EXPECT_FALSE(flx::FlxG::sound->music->onComplete);
+}
+
 TEST_F(PlayStateEndTest, ScoreSavedWithTheRating) {
     start(chart({section(true, {})}, 100, 1, "Saved Song"));
     runCountdown();
