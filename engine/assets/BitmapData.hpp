@@ -76,6 +76,8 @@ public:
     // Filled with one colour when made and never changed since: true, and
     // that colour's pixel (R, G, B, A) in `rgba`.
     bool fillPixel(std::uint8_t rgba[4]) const noexcept;
+    // Read from a file (and maybe changed since), not made at run time.
+    bool hasFile() const noexcept { return !file_.empty(); }
     // The picture's rows, top-down, `band` at a time (fewer in the last),
     // read straight from its PNG file when the pixels are not in memory, so
     // the whole picture never is. False when that cannot be done (not a PNG,

@@ -171,6 +171,17 @@ void BitmapFrontEnd::removeByGraphic(FlxGraphic* graphic) {
     if (graphic) remove(graphic->key());
 }
 
+void BitmapFrontEnd::dropIfUnused(Ref<FlxGraphic> graphic) {
+    if (!graphic || graphic->persist || !graphic->destroyOnNoUse) return;
+    const BitmapData* bitmap = graphic->bitmap();
+    if (!bitmap || bitmap->hasFile()) return;
+    auto it = cache_.find(graphic->key());
+    // Held by the cache and by `graphic` only.
+    if (it == cache_.end() || it->second != graphic || graphic->refCount() != 2) return;
+    cache_.erase(it);
+    graphic->destroy();
+}
+
 void BitmapFrontEnd::clearCache() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         FlxGraphic* g = it->second.get();

@@ -105,6 +105,12 @@ public:
     // Removes and destroys the graphic under key.
     void remove(const std::string& key);
     void removeByGraphic(FlxGraphic* graphic);
+    // The caller's last hold on a graphic it showed: one made at run time
+    // (a gradient, a text, a filled rectangle; no file to read it again
+    // from) that only the cache holds besides leaves it now, with its
+    // pixels and texture, instead of at the next clearCache(). Asking for
+    // its key again makes it again.
+    void dropIfUnused(Ref<FlxGraphic> graphic);
     // Drops the graphics that are not persist and that only the cache holds,
     // then the asset cache's bitmaps that nothing holds any more.
     void clearCache();

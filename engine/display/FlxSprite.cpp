@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/FlxG.hpp"
 #include "core/Registry.hpp"
 #include "display/FlxAtlasFrames.hpp"
 #include "display/FlxSpriteGroup.hpp"
@@ -203,7 +204,9 @@ void FlxSprite::draw() {
 
 void FlxSprite::destroy() {
     animation.destroyAnimations();
+    Ref<FlxGraphic> shown(graphic());
     frames.value_ = nullptr;
+    if (FlxG::bitmap) FlxG::bitmap->dropIfUnused(std::move(shown));
     shader = nullptr;
     FlxObject::destroy();
 }

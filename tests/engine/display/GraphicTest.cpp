@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "assets/Assets.hpp"
 #include "core/FlxG.hpp"
 #include "display/FlxGraphic.hpp"
@@ -64,6 +66,44 @@ TEST_F(BitmapCache, ClearCacheDropsTheDecodedPicturesNothingHolds) {
     cache.clearCache();
     EXPECT_FALSE(assets.hasBitmap("test:held.png"));
     assets.clear("test:");
+}
+
+// A picture made at run time (a fade's gradient, a filled rectangle) goes,
+// with its texture, when the last sprite showing it is destroyed; one read
+// from a file, kept on purpose or held elsewhere waits for clearCache.
+TEST_F(BitmapCache, APictureMadeAtRunTimeLeavesWithTheLastSpriteShowingIt) {
+    auto first = make<FlxSprite>(), second = make<FlxSprite>();
+    first->makeGraphic(10, 10, FlxColors::RED);
+    second->makeGraphic(10, 10, FlxColors::RED);
+    Ref<FlxGraphic> shared(first->graphic());
+    const std::string key = shared->key();
+    shared = nullptr;
+    first->destroy();
+    EXPECT_TRUE(cache.checkCache(key)) << "the second still shows it";
+    second->destroy();
+    EXPECT_FALSE(cache.checkCache(key));
+
+    auto kept = make<FlxSprite>();
+    kept->makeGraphic(6, 6, FlxColors::BLUE);
+    kept->graphic()->persist = true;
+    const std::string keptKey = kept->graphic()->key();
+    kept->destroy();
+    EXPECT_TRUE(cache.checkCache(keptKey));
+
+    auto sprite = make<FlxSprite>();
+    sprite->makeGraphic(7, 7, FlxColors::GREEN);
+    Ref<FlxGraphic> held(sprite->graphic());
+    sprite->destroy();
+    EXPECT_TRUE(cache.checkCache(held->key()));
+    EXPECT_FALSE(held->destroyed());
+
+    const auto file = std::filesystem::temp_directory_path() / "quorvel-graphic-test.png";
+    ASSERT_TRUE(BitmapData::create(3, 3, FlxColors::WHITE)->savePng(file.string()));
+    auto fromFile = make<FlxSprite>();
+    fromFile->loadGraphic(cache.add(BitmapData::fromFile(file.string()), false, "test:file"));
+    fromFile->destroy();
+    EXPECT_TRUE(cache.checkCache("test:file")) << "read again by whoever loads it";
+    std::filesystem::remove(file);
 }
 
 }  // namespace
