@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace flx {
@@ -48,29 +49,44 @@ std::vector<std::string> readDirectory(const std::string& path) {
 
 namespace {
 
+// One open, one fstat and a read() or two straight into the buffer, sized
+// from the file's length (a 3 MB chart is not copied while it grows, nor read
+// through a stream's buffer); a file that grows meanwhile, or reports no
+// length (procfs), is still read to its end.
 template <class Buffer>
 std::optional<Buffer> readAll(const std::string& path) {
-    if (!isFile(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (path.empty()) return std::nullopt;
+    // Not blocking: a FIFO must not hold the game up before it is refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     Buffer out;
-    // Sized once from the file's length (a 3 MB chart is not copied while it
-    // grows); a file that changes meanwhile is still read to its end.
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size < (std::uintmax_t(1) << 31)) {
-        out.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        out.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) return std::nullopt;
-        if (in.eof()) return out;
+    std::size_t size = 0;
+    try {
+        // One byte more than the file: the read that meets its end needs no
+        // larger buffer.
+        out.resize(static_cast<std::size_t>(st.st_size) + 1);
+        for (;;) {
+            if (size == out.size()) out.resize(out.size() * 2);
+            const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            size += static_cast<std::size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // larger than memory: as unreadable, not thrown
+    } catch (const std::length_error&) {
+        return std::nullopt;
     }
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        out.insert(out.end(), chunk, chunk + in.gcount());
-        if (in.eof()) break;
-    }
-    if (in.bad()) return std::nullopt;
+    out.resize(size);
     return out;
 }
 

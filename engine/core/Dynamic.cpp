@@ -30,9 +30,33 @@ struct DynString final : DynNode {
     explicit DynString(std::string_view v) : s(v) {}
 };
 
+// A parsed array's elements stand right after its node, in its arena slot
+// (one carve, no heap allocation), until the array first changes size or its
+// storage is reserved or handed out: then they move into `items` for good.
 struct DynArray final : DynNode {
     std::vector<Dynamic> items;
+    std::uint32_t placed = 0;     // elements in the slot; 0 once moved
+    std::uint32_t slotItems = 0;  // room for elements in the slot
+
+    DynArray() noexcept = default;
+    ~DynArray() override {
+        for (std::uint32_t i = 0; i < placed; ++i) slot()[i].~Dynamic();
+    }
+    Dynamic* slot() noexcept { return reinterpret_cast<Dynamic*>(this + 1); }
+    Dynamic* first() noexcept { return placed ? slot() : items.data(); }
+    std::size_t count() const noexcept { return placed ? placed : items.size(); }
+    // The elements as a vector, moved there from the slot the first time.
+    std::vector<Dynamic>& vec() {
+        if (placed) {
+            items.reserve(placed);  // the only step that may throw: nothing moved yet
+            for (std::uint32_t i = 0; i < placed; ++i) items.push_back(std::move(slot()[i]));
+            for (std::uint32_t i = 0; i < placed; ++i) slot()[i].~Dynamic();
+            placed = 0;
+        }
+        return items;
+    }
 };
+static_assert(sizeof(DynArray) % alignof(Dynamic) == 0, "elements follow the node in its slot");
 
 // Small records are searched linearly; past this size a hash index keeps
 // lookups fast (chart sections, save data with many keys).
@@ -80,6 +104,9 @@ struct DynFunction final : DynNode {
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kNodeAlign = 8;
 constexpr int kOpenBias = 1 << 30;
+// Longer arrays keep their elements on the heap: a slot this size wastes at
+// most an eighth of a block when it does not fit in what is left of one.
+constexpr std::size_t kMaxPlacedItems = kBlockSize / 8 / sizeof(Dynamic);
 
 struct NodeBlock {
     std::atomic<int> live{kOpenBias};
@@ -120,13 +147,13 @@ T* newNode(A&&... args) {
     return node;
 }
 
-// The node's own part of its slot.
-std::size_t nodeSize(Dynamic::Type t) noexcept {
+// The node's slot: the node and, for a parsed array, its elements' room.
+std::size_t slotSize(const DynNode* n, Dynamic::Type t) noexcept {
     switch (t) {
         case Dynamic::Type::String:
             return sizeof(DynString);
         case Dynamic::Type::Array:
-            return sizeof(DynArray);
+            return sizeof(DynArray) + static_cast<const DynArray*>(n)->slotItems * sizeof(Dynamic);
         case Dynamic::Type::Record:
             return sizeof(DynRecord);
         default:
@@ -139,8 +166,9 @@ void freeNode(DynNode* n, Dynamic::Type t) noexcept {
         delete n;
         return;
     }
+    const std::size_t size = slotSize(n, t);
     n->~DynNode();
-    FLX_POISON(n, nodeSize(t));
+    FLX_POISON(n, size);
     dropFromBlock(blockOf(n), 1);
 }
 }  // namespace
@@ -190,7 +218,6 @@ void* NodeArena::allocate(std::size_t size) noexcept {
 
 namespace {
 const std::string kEmptyString;
-const std::vector<Dynamic> kNoItems;
 const std::vector<Dynamic::Entry> kNoEntries;
 
 // The leading decimal number of a text ("12px" 12, " -1.5e2x" -150), else 0.
@@ -337,6 +364,18 @@ Dynamic::Dynamic(std::vector<Dynamic> items) : type_(Type::Array) {
 Dynamic Dynamic::arrayOfMoved(Dynamic* first, Dynamic* last) {
     Dynamic d;
     d.type_ = Type::Array;
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n > 0 && n <= detail::kMaxPlacedItems) {
+        if (void* slot = detail::NodeArena::allocate(sizeof(detail::DynArray) + n * sizeof(Dynamic))) {
+            auto* a = new (slot) detail::DynArray;
+            a->inArena = true;
+            Dynamic* to = a->slot();
+            for (Dynamic* p = first; p != last; ++p) new (to++) Dynamic(std::move(*p));
+            a->placed = a->slotItems = static_cast<std::uint32_t>(n);
+            d.u_.n = a;
+            return d;
+        }
+    }
     auto* a = detail::newNode<detail::DynArray>();
     d.u_.n = a;
     a->items.reserve(static_cast<std::size_t>(last - first));
@@ -418,10 +457,11 @@ void Dynamic::releaseNode() noexcept {
                 std::vector<Dynamic> pending;
                 auto drain = [&pending](detail::DynNode* n, Type t) {
                     if (t == Type::Array) {
-                        auto& items = static_cast<detail::DynArray*>(n)->items;
-                        for (auto& e : items)
-                            if (e.type_ == Type::Array || e.type_ == Type::Record)
-                                pending.push_back(std::move(e));
+                        auto* a = static_cast<detail::DynArray*>(n);
+                        Dynamic* items = a->first();
+                        for (std::size_t i = 0, count = a->count(); i < count; ++i)
+                            if (items[i].type_ == Type::Array || items[i].type_ == Type::Record)
+                                pending.push_back(std::move(items[i]));
                     } else {
                         auto* r = static_cast<detail::DynRecord*>(n);
                         for (auto& en : r->entries)
@@ -543,15 +583,15 @@ detail::DynRecord* Dynamic::rec() const noexcept {
 }
 
 int Dynamic::size() const noexcept {
-    if (auto* a = arr()) return static_cast<int>(a->items.size());
+    if (auto* a = arr()) return static_cast<int>(a->count());
     if (auto* r = rec()) return static_cast<int>(r->entries.size());
     return 0;
 }
 
 Dynamic Dynamic::at(int i) const {
     auto* a = arr();
-    if (!a || i < 0 || i >= static_cast<int>(a->items.size())) return Dynamic();
-    return a->items[static_cast<std::size_t>(i)];
+    if (!a || i < 0 || i >= static_cast<int>(a->count())) return Dynamic();
+    return a->first()[i];
 }
 
 void Dynamic::setAt(int i, Dynamic v) {
@@ -559,37 +599,40 @@ void Dynamic::setAt(int i, Dynamic v) {
     if (!a) throw std::logic_error(std::string("setAt on a ") + typeName());
     if (i < 0) throw std::out_of_range("negative array index");
     auto idx = static_cast<std::size_t>(i);
-    if (idx >= a->items.size()) a->items.resize(idx + 1);
-    a->items[idx] = std::move(v);
+    if (idx >= a->count()) a->vec().resize(idx + 1);
+    a->first()[idx] = std::move(v);
 }
 
 void Dynamic::push(Dynamic v) {
     auto* a = arr();
     if (!a) throw std::logic_error(std::string("push on a ") + typeName());
-    a->items.push_back(std::move(v));
+    a->vec().push_back(std::move(v));
 }
 
 void Dynamic::insert(int i, Dynamic v) {
     auto* a = arr();
     if (!a) throw std::logic_error(std::string("insert on a ") + typeName());
-    int n = static_cast<int>(a->items.size());
+    auto& items = a->vec();
+    int n = static_cast<int>(items.size());
     if (i < 0) i = std::max(0, n + i);
     if (i > n) i = n;
-    a->items.insert(a->items.begin() + i, std::move(v));
+    items.insert(items.begin() + i, std::move(v));
 }
 
 bool Dynamic::removeAt(int i) {
     auto* a = arr();
-    if (!a || i < 0 || i >= static_cast<int>(a->items.size())) return false;
-    a->items.erase(a->items.begin() + i);
+    if (!a || i < 0 || i >= static_cast<int>(a->count())) return false;
+    auto& items = a->vec();
+    items.erase(items.begin() + i);
     return true;
 }
 
 int Dynamic::indexOf(const Dynamic& v) const {
     auto* a = arr();
     if (!a) return -1;
-    for (std::size_t i = 0; i < a->items.size(); ++i)
-        if (a->items[i] == v) return static_cast<int>(i);
+    const Dynamic* items = a->first();
+    for (std::size_t i = 0, n = a->count(); i < n; ++i)
+        if (items[i] == v) return static_cast<int>(i);
     return -1;
 }
 
@@ -640,21 +683,29 @@ std::vector<std::string> Dynamic::keys() const {
 
 void Dynamic::reserve(int n) {
     if (n <= 0) return;
-    if (auto* a = arr()) a->items.reserve(static_cast<std::size_t>(n));
+    if (auto* a = arr()) a->vec().reserve(static_cast<std::size_t>(n));
     if (auto* r = rec()) r->entries.reserve(static_cast<std::size_t>(n));
 }
 
 void Dynamic::clear() {
-    if (auto* a = arr()) a->items.clear();
+    if (auto* a = arr()) {
+        // Counted as empty before the elements go: their ends may look back.
+        const std::uint32_t placed = a->placed;
+        a->placed = 0;
+        for (std::uint32_t i = 0; i < placed; ++i) a->slot()[i].~Dynamic();
+        a->items.clear();
+    }
     if (auto* r = rec()) {
         r->entries.clear();
         r->index.clear();
     }
 }
 
-const std::vector<Dynamic>& Dynamic::items() const& noexcept {
+Dynamic::Items Dynamic::items() const& noexcept {
     auto* a = arr();
-    return a ? a->items : kNoItems;
+    if (!a) return {};
+    const Dynamic* first = a->first();
+    return {first, first + a->count()};
 }
 
 const std::vector<Dynamic::Entry>& Dynamic::entries() const& noexcept {
@@ -662,13 +713,13 @@ const std::vector<Dynamic::Entry>& Dynamic::entries() const& noexcept {
     return r ? r->entries : kNoEntries;
 }
 
-std::vector<Dynamic>* Dynamic::arrayData() noexcept {
+std::vector<Dynamic>* Dynamic::arrayData() {
     auto* a = arr();
-    return a ? &a->items : nullptr;
+    return a ? &a->vec() : nullptr;
 }
 
 Dynamic Dynamic::shallowCopy() const {
-    if (auto* a = arr()) return Dynamic(a->items);
+    if (auto* a = arr()) return Dynamic(std::vector<Dynamic>(a->first(), a->first() + a->count()));
     if (auto* r = rec()) {
         Dynamic d = record();
         auto* nr = d.rec();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,11 +41,12 @@ struct DynFunction;
 struct NodeBlock;
 
 // While one is open on a thread, the string, array and record nodes made on
-// that thread come out of shared 64 KiB blocks, a bump of a pointer each,
-// instead of one heap allocation each. A block is given back when the last
-// node carved from it is freed, on whichever thread that happens, so values
-// live as long as they are held, not as long as the arena. The JSON reader
-// opens one per parse: a chart is tens of thousands of small nodes.
+// that thread (and the elements of arrays made whole, see arrayOfMoved) come
+// out of shared 64 KiB blocks, a bump of a pointer each, instead of one heap
+// allocation each. A block is given back when the last node carved from it
+// is freed, on whichever thread that happens, so values live as long as they
+// are held, not as long as the arena. The JSON reader opens one per parse: a
+// chart is tens of thousands of small nodes.
 class NodeArena {
 public:
     NodeArena() noexcept;
@@ -113,7 +115,10 @@ public:
     explicit Dynamic(std::vector<Dynamic> items);
 
     // A new array of the values in [first, last), moved out of them (each
-    // left null), its storage sized once.
+    // left null), its storage sized once. While a NodeArena is open, a short
+    // array's elements are carved with its node, in one slot; they move to
+    // the heap the first time the array changes size, is reserved or hands
+    // out arrayData.
     static Dynamic arrayOfMoved(Dynamic* first, Dynamic* last);
     static Dynamic array();
     static Dynamic array(std::initializer_list<Dynamic> items);
@@ -212,16 +217,25 @@ public:
     void reserve(int n);
     void clear();  // arrays and records
 
+    // An array's elements, read in place: valid while the array is held and
+    // nothing changes its size or calls reserve or arrayData on it (any of
+    // these may move the elements, even where a vector would not).
+    using Items = std::span<const Dynamic>;
+
     // Iteration: for (const Dynamic& v : d.items()), for (auto& [k, v] : d.entries()).
     // Empty for other kinds.
-    const std::vector<Dynamic>& items() const& noexcept;
+    Items items() const& noexcept;
     const std::vector<Entry>& entries() const& noexcept;
     // On a temporary (for (auto& v : f().items())) the storage would die with
     // it: hand out a copy instead.
-    std::vector<Dynamic> items() && { return items(); }
+    std::vector<Dynamic> items() && {
+        const Items v = items();
+        return std::vector<Dynamic>(v.begin(), v.end());
+    }
     std::vector<Entry> entries() && { return entries(); }
-    // Mutable element storage of an array (null for other kinds).
-    std::vector<Dynamic>* arrayData() noexcept;
+    // Mutable element storage of an array (null for other kinds). A parsed
+    // array's elements move into it on the first call (see arrayOfMoved).
+    std::vector<Dynamic>* arrayData();
 
     // A new container with the same elements/entries (one level); other kinds
     // return themselves.

@@ -51,22 +51,15 @@ inline bool special(char c) {
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
-// The quick pass over a caller's std::string: rapidjson's in-situ reading,
-// which hands strings and numbers over where they stand, without its writes.
-// In situ it rewrites a string only where the string holds an escape (and
-// ends each one with a NUL, which the length handed over makes needless), so
-// a write that would change a byte is not made but noted (`rewrote`), and the
-// pass is ended by the handler; the text is then read from a copy that may
-// be written. The text ends in the string's own NUL at `end`.
+// The quick pass over a caller's std::string, which is never written:
+// strings and numbers are read by this file's own scans (see ParseString and
+// ParseNumber below) and handed over where they stand. A string that holds
+// an escape ends the pass; the text is then read from a copy that may be
+// written, in situ. The text ends in the string's own NUL at `end`.
 struct TextStream : rapidjson::InsituStringStream {
-    TextStream(const char* text, const char* end, bool* rewrote)
-        : rapidjson::InsituStringStream(const_cast<char*>(text)), end_(end), rewrote_(rewrote) {}
-    void Put(char c) {
-        if (dst_ + 1 != src_ || (c != *dst_ && c != '\0')) *rewrote_ = true;
-        ++dst_;
-    }
+    TextStream(const char* text, const char* end)
+        : rapidjson::InsituStringStream(const_cast<char*>(text)), end_(end) {}
     const char* end_;
-    bool* rewrote_;
 };
 
 }  // namespace
@@ -128,28 +121,6 @@ Reader::SkipWhitespaceAndComments<kQuickParseFlags, flx::TextStream>(flx::TextSt
     SkipWhitespace(is);
 }
 
-// The plain run of a string (up to a quote, a backslash or a control
-// character), passed over in place, eight bytes at a time; what ends it is
-// the reader's own to deal with. Once a string has had an escape, reading
-// and writing places differ and the reader goes on a byte at a time.
-template <>
-template <>
-inline __attribute__((always_inline)) void Reader::ScanCopyUnescapedString(flx::TextStream& is,
-                                                                           flx::TextStream&) {
-    char* p = is.src_;
-    if (is.dst_ != p) return;
-    while (is.end_ - p >= 8) {
-        const std::uint64_t stop = flx::specialBytes(flx::load8(p));
-        if (stop) {
-            p += std::countr_zero(stop) >> 3;
-            is.src_ = is.dst_ = p;
-            return;
-        }
-        p += 8;
-    }
-    while (!flx::special(*p)) ++p;  // the NUL at the end is special
-    is.src_ = is.dst_ = p;
-}
 }  // namespace rapidjson
 
 namespace flx {
@@ -283,11 +254,12 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         return true;
     }
 
-    // The quick pass (see Json::parse): numbers come as their text and are
-    // read here, exactly, by from_chars; strings are checked as UTF-8 here
-    // rather than byte by byte inside the reader. Anything out of the
-    // ordinary (a number out of range, a string that is not UTF-8) ends the
-    // pass, and the careful one reads the text again and names the fault.
+    // Numbers come as their text (in both passes) and are read here,
+    // exactly, by from_chars. In the quick pass (see Json::parse) strings are
+    // checked as UTF-8 here rather than byte by byte inside the reader.
+    // Anything out of the ordinary (a number out of range, a string that is
+    // not UTF-8) ends the quick pass, and the careful one reads the text
+    // again and names the fault.
     bool quick = false;
     FLX_HOT bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
         const char* end = s + n;
@@ -303,6 +275,18 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
             if (p == end && v <= (minus ? 2147483648ull : 2147483647ull))
                 return put(static_cast<std::int32_t>(minus ? 0 - v : v));
         }
+        return decimal(s, end);
+    }
+    // A number of the quick pass over a caller's text, its form checked and
+    // its digits summed (`v`, of `digits` digits) where it was scanned.
+    FLX_HOT bool scannedNumber(const char* s, const char* end, bool whole, std::uint64_t v, int digits) {
+        const bool minus = *s == '-';
+        if (whole && digits <= 18 && v <= (minus ? 2147483648ull : 2147483647ull))
+            return put(static_cast<std::int32_t>(minus ? 0 - v : v));
+        return decimal(s, end);
+    }
+    // Any other number: a double, read exactly.
+    bool decimal(const char* s, const char* end) {
         double d = 0;
         auto r = std::from_chars(s, end, d);
         if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
@@ -316,7 +300,9 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         if (r.ec != std::errc() || r.ptr != end) return false;
         return put(d);
     }
-    const char* tooBig = nullptr;  // where a number too large for a double starts
+    // Where a number too large for a double starts (in the careful pass, in
+    // a passing buffer: only whether there was one counts).
+    const char* tooBig = nullptr;
 
     // The quick pass checks UTF-8 itself, which also refuses the bytes of a
     // lone low surrogate; the careful one has rapidjson check the input and
@@ -337,9 +323,21 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     // last one seen under their hash. A string never changes in place, so
     // the sharing shows only to sameRef.
     std::array<Dynamic, 64> recentStrings;
-    bool rewrote = false;  // see TextStream: the string handed over is not the text's
+    bool escaped = false;  // the quick pass over a caller's text met an escape
     FLX_HOT bool String(const char* s, rapidjson::SizeType n, bool) {
-        if (rewrote || !validText(s, n)) return false;
+        return validText(s, n) && makeString(s, n);
+    }
+    // The quick pass over a caller's text: `ascii` when the scan saw no byte
+    // of 0x80 or more, which needs no UTF-8 check.
+    FLX_HOT bool scannedString(const char* s, std::size_t n, bool ascii) {
+        return (ascii || utf8(s, n)) && makeString(s, n);
+    }
+    FLX_HOT bool scannedKey(const char* s, std::size_t n, bool ascii) {
+        if (!ascii && !utf8(s, n)) return false;
+        keys.emplace_back(s, n);
+        return true;
+    }
+    FLX_HOT bool makeString(const char* s, std::size_t n) {
         const std::string_view text(s, n);
         if (n > 24) return put(text);
         std::size_t h = n;
@@ -352,7 +350,7 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     }
     bool StartObject() { return open(); }
     FLX_HOT bool Key(const char* s, rapidjson::SizeType n, bool) {
-        if (rewrote || !validText(s, n)) return false;
+        if (!validText(s, n)) return false;
         if (quick) {
             keys.emplace_back(s, n);
         } else {
@@ -382,6 +380,112 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
         return put(std::move(arr));
     }
 };
+
+}  // namespace
+}  // namespace flx
+
+namespace rapidjson {
+// The quick pass's strings and numbers over a caller's text, each read in
+// one scan that also does what the handler would have looked at them again
+// for: whether a string is all ASCII, a whole number's value. What is not
+// plain JSON ends the pass, and the careful one names it.
+
+// Up to the closing quote, eight bytes at a time; an escape ends the pass
+// (the text is read again from a copy that may be written).
+template <>
+template <>
+inline __attribute__((always_inline)) void Reader::ParseString<kQuickParseFlags>(flx::TextStream& is,
+                                                                                 flx::Builder& handler,
+                                                                                 bool isKey) {
+    const char* const s = is.src_ + 1;  // past the opening quote
+    const char* p = s;
+    std::uint64_t high = 0;  // the scanned bytes or'ed: bit 7 of a byte set for any non-ASCII
+    for (;;) {
+        if (is.end_ - p >= 8) {
+            const std::uint64_t w = flx::load8(p);
+            const std::uint64_t stop = flx::specialBytes(w);
+            if (!stop) {
+                high |= w;
+                p += 8;
+                continue;
+            }
+            const int k = std::countr_zero(stop) >> 3;
+            high |= w & ((std::uint64_t(1) << (8 * k)) - 1);
+            p += k;
+            break;
+        }
+        while (!flx::special(*p)) high |= static_cast<unsigned char>(*p++);  // a NUL comes before long
+        break;
+    }
+    if (RAPIDJSON_UNLIKELY(*p != '"')) {
+        if (*p == '\\') handler.escaped = true;
+        RAPIDJSON_PARSE_ERROR(kParseErrorStringMissQuotationMark, static_cast<std::size_t>(p - is.head_));
+    }
+    is.src_ = const_cast<char*>(p) + 1;
+    const auto n = static_cast<std::size_t>(p - s);
+    const bool ascii = !(high & flx::kHigh);
+    if (RAPIDJSON_UNLIKELY(!(isKey ? handler.scannedKey(s, n, ascii) : handler.scannedString(s, n, ascii))))
+        RAPIDJSON_PARSE_ERROR(kParseErrorTermination, static_cast<std::size_t>(p - is.head_));
+}
+
+// JSON's form exactly: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+// rapidjson also refuses some numbers of that form as too large by rules of
+// its own (0e400 among them): where those could apply, hundreds of whole
+// digits or an exponent past 308, its own reading decides, as it always has.
+template <>
+template <>
+inline __attribute__((always_inline)) void Reader::ParseNumber<kQuickParseFlags>(flx::TextStream& is,
+                                                                                 flx::Builder& handler) {
+    const char* const s = is.src_;
+    const char* p = s + (*s == '-');
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+    std::uint64_t v = 0;
+    int digits = 0;
+    if (*p == '0') {
+        ++p;
+        digits = 1;
+    } else if (digit(*p)) {
+        do {
+            v = v * 10 + static_cast<unsigned>(*p++ - '0');  // wraps past 19 digits: then unused
+            ++digits;
+        } while (digit(*p));
+    } else {
+        RAPIDJSON_PARSE_ERROR(kParseErrorValueInvalid, static_cast<std::size_t>(p - is.head_));
+    }
+    bool whole = true;
+    if (*p == '.') {
+        whole = false;
+        if (!digit(*++p))
+            RAPIDJSON_PARSE_ERROR(kParseErrorNumberMissFraction, static_cast<std::size_t>(p - is.head_));
+        while (digit(*p)) ++p;
+    }
+    bool large = digits > 300;
+    if (*p == 'e' || *p == 'E') {
+        whole = false;
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        if (!digit(*p))
+            RAPIDJSON_PARSE_ERROR(kParseErrorNumberMissExponent, static_cast<std::size_t>(p - is.head_));
+        int exponent = 0;
+        for (; digit(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), 100000);
+        large = large || (!negative && exponent > 308);
+    }
+    if (RAPIDJSON_UNLIKELY(large)) {
+        InsituStringStream own(const_cast<char*>(s));
+        own.head_ = is.head_;
+        ParseNumber<kQuickParseFlags>(own, handler);
+        is.src_ = own.src_;
+        return;
+    }
+    is.src_ = const_cast<char*>(p);
+    if (RAPIDJSON_UNLIKELY(!handler.scannedNumber(s, p, whole, v, digits)))
+        RAPIDJSON_PARSE_ERROR(kParseErrorTermination, static_cast<std::size_t>(s - is.head_));
+}
+}  // namespace rapidjson
+
+namespace flx {
+namespace {
 
 // ---------------------------------------------------------------------------
 
@@ -562,14 +666,18 @@ Dynamic carefulPass(std::string_view buffer, std::size_t skip, std::string_view 
     rapidjson::MemoryStream stream(buffer.data(), length);
     detail::NodeArena arena;
     Builder builder;
-    // The encoding is checked here, in one pass with the syntax.
-    constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag |
+    // The encoding is checked here, in one pass with the syntax. Numbers are
+    // read as in the quick pass: rapidjson's own reading of them is not exact
+    // and, for hundreds of zeros before a large negative exponent, reads
+    // outside its tables.
+    constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseValidateEncodingFlag;
     rapidjson::ParseResult ok = reader.Parse<kFlags>(stream, builder);
     if (!ok) {
         std::size_t offset = std::min(ok.Offset(), length);
         std::string reason =
-            builder.tooDeep ? "Nesting too deep."
+            builder.tooDeep  ? "Nesting too deep."
+            : builder.tooBig ? rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig)
             : builder.loneSurrogate
                 ? rapidjson::GetParseError_En(rapidjson::kParseErrorStringUnicodeSurrogateInvalid)
                 : rapidjson::GetParseError_En(ok.Code());
@@ -634,19 +742,19 @@ Dynamic Json::parse(std::string_view text, std::string_view sourceName) {
 Dynamic Json::parse(const std::string& text, std::string_view sourceName) {
     const std::size_t skip = byteOrderMark(text);
     const std::string_view buffer = std::string_view(text).substr(skip);
-    bool rewrote;
+    bool escaped;
     {
         // Over the text itself, which ends in the string's NUL: no copy, and
         // nothing written (see TextStream).
         detail::NodeArena arena;
         Builder builder;
-        TextStream stream(buffer.data(), buffer.data() + buffer.size(), &builder.rewrote);
+        TextStream stream(buffer.data(), buffer.data() + buffer.size());
         if (quickPass(stream, builder, buffer, buffer.data(), sourceName))
             return std::move(builder.values.front());
-        rewrote = builder.rewrote;
+        escaped = builder.escaped;
     }
     // Escapes in strings: read from a copy. Anything else the careful pass names.
-    return rewrote ? parse(std::string_view(text), sourceName) : carefulPass(buffer, skip, sourceName);
+    return escaped ? parse(std::string_view(text), sourceName) : carefulPass(buffer, skip, sourceName);
 }
 
 std::string Json::stringify(const Dynamic& value, std::string_view indent) {

@@ -190,7 +190,8 @@ void ChartingState::onCopyLastSection() {
     const double shift = Conductor::stepCrochet * section(daSec).get("lengthInSteps").asFloat() * value;
     // Only the entries present now: with a distance of 0 the list being
     // walked is the one that grows.
-    const std::vector<Dynamic> entries = from.items();
+    const Dynamic::Items present = from.items();
+    const std::vector<Dynamic> entries(present.begin(), present.end());
     for (const Dynamic& note : entries) {
         Dynamic copied = Dynamic::array({note.at(0).asFloat() + shift, note.at(1), note.at(2), note.at(3)});
         if (note.at(1).asFloat() < 0) copied.push(note.at(4));

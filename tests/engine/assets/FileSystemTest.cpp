@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <optional>
 
 #include "assets/AssetPath.hpp"
 #include "engine/assets/TestFiles.hpp"
@@ -51,17 +55,47 @@ TEST(FileSystem, KindsOfPath) {
     }
 }
 
+// Whole files, whatever their length says (procfs files say 0); what is no
+// readable regular file gives nothing, at once (a FIFO with no writer
+// must not block the read).
 TEST(FileSystem, GetContentReadsWholeFilesOnly) {
     test::TempDir dir;
-    std::string binary("a\0b\r\n\xff", 6);
-    std::string file = dir.write("data.bin", binary);
-    EXPECT_EQ(FileSystem::getContent(file), binary);
-    auto bytes = FileSystem::getBytes(file);
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(bytes->size(), 6u);
-    EXPECT_EQ(FileSystem::getContent(dir.write("empty.txt", "")), std::string());
-    EXPECT_FALSE(FileSystem::getContent(dir / "missing.txt"));
-    EXPECT_FALSE(FileSystem::getContent(dir.path()));
+    std::string large(300000, 'L');
+    large[1234] = '\0';
+    large.back() = '\xff';
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directory_symlink(dir.path(), dir / "link");
+    const std::string locked = dir.write("locked.json", "{}");
+    ::chmod(locked.c_str(), 0);
+    struct Case {
+        std::string path;
+        std::optional<std::string> content;
+    };
+    const Case cases[] = {
+        {dir.write("data.bin", std::string("a\0b\r\n\xff", 6)), std::string("a\0b\r\n\xff", 6)},
+        {dir.write("large.bin", large), large},
+        {dir.write("empty.txt", ""), ""},
+        {dir / "link/data.bin", std::string("a\0b\r\n\xff", 6)},
+        {dir / "missing.txt", std::nullopt},
+        {dir.path(), std::nullopt},
+        {fifo, std::nullopt},
+        {"", std::nullopt},
+        // The superuser reads it all the same.
+        {locked, ::geteuid() == 0 ? std::optional<std::string>("{}") : std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(FileSystem::getContent(c.path) == c.content);  // no 300 kB dump when it fails
+        const auto bytes = FileSystem::getBytes(c.path);
+        ASSERT_EQ(bytes.has_value(), c.content.has_value());
+        if (bytes) {
+            EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == *c.content);
+        }
+    }
+    const auto status = FileSystem::getContent("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Name:"), std::string::npos);
 }
 
 TEST(FileSystem, SaveContentReplacesTheFileAndLeavesNoTemporary) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
@@ -358,6 +359,68 @@ TEST(Dynamic, ParsedTreesMayBeLetGoOnAnotherThread) {
     std::thread([&] { root = Dynamic(); }).join();
     EXPECT_EQ(firstHalf[9999].at(0), Dynamic(9999));
     firstHalf.clear();
+}
+
+// A parsed array keeps its elements in its node's arena slot until it first
+// changes size. Parts of a parse held past it, changed on another thread
+// (most of the changes moving their elements out of the slot) and let go on
+// a third keep every element to the last (the sanitizer build tells a slot
+// read after it was given back).
+TEST(Dynamic, ParsedArraysChangeAndGoOnAnyThread) {
+    std::string text = "[";
+    for (int i = 0; i < 4000; ++i)
+        text += (i ? ",[" : "[") + std::to_string(i) + ",\"n" + std::to_string(i % 5) + "\",[" +
+                std::to_string(i) + "]]";
+    text += "]";
+    std::vector<Dynamic> held;
+    {
+        const Dynamic root = Json::parse(text);
+        for (int i = 0; i < root.size(); i += 10) held.push_back(root.at(i));
+    }
+    const Dynamic::Items before = held[1].items();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before.front(), Dynamic(10));
+    EXPECT_EQ(before[1].str(), "n0");
+    EXPECT_EQ(before.back().at(0), Dynamic(10));
+
+    // Each change, and the array it leaves of [I,"n0",[I]] (every one held
+    // is a tenth: its string is "n0").
+    struct Change {
+        std::function<void(Dynamic&)> make;
+        const char* after;
+    };
+    const Change changes[] = {
+        {[](Dynamic& e) { e.setAt(5, "past the end"); }, R"([I,"n0",[I],null,null,"past the end"])"},
+        {[](Dynamic& e) { e.setAt(1, "x"); }, R"([I,"x",[I]])"},
+        {[](Dynamic& e) {
+             e.push(Dynamic::array({1, 2}));
+         },
+         R"([I,"n0",[I],[1,2]])"},
+        {[](Dynamic& e) { e.insert(0, "front"); }, R"(["front",I,"n0",[I]])"},
+        {[](Dynamic& e) { e.removeAt(1); }, R"([I,[I]])"},
+        {[](Dynamic& e) { e.arrayData()->push_back(true); }, R"([I,"n0",[I],true])"},
+        {[](Dynamic& e) {
+             e.clear();
+             e.push("alone");
+         },
+         R"(["alone"])"},
+    };
+    const std::size_t kinds = std::size(changes);
+    std::vector<Dynamic> copies(held.begin(), held.end());
+    std::thread([&] {
+        for (std::size_t j = 0; j < held.size(); ++j) changes[j % kinds].make(held[j]);
+    }).join();
+    for (std::size_t j = 0; j < held.size(); ++j) {
+        SCOPED_TRACE(j);
+        const std::string i = std::to_string(j * 10);
+        std::string want = changes[j % kinds].after;
+        for (std::size_t at; (at = want.find('I')) != std::string::npos;) want.replace(at, 1, i);
+        EXPECT_EQ(Json::stringify(held[j]), want);
+        EXPECT_TRUE(copies[j].sameRef(held[j]));
+    }
+    copies.clear();
+    std::thread([&] { held.clear(); }).join();
+    EXPECT_TRUE(Dynamic(3).items().empty());
 }
 
 }  // namespace

@@ -96,6 +96,35 @@ TEST(Json, ReadingAStringInPlaceMatchesReadingACopy) {
         "[1, 2,\n 3,\n ]",
         "\"\t\"",
         std::string(600, '[') + std::string(600, ']'),
+        // Numbers of every form, and near-forms.
+        "[0, -0, 7, -7, 2147483647, 2147483648, -2147483648, -2147483649, 123456789012345678901234]",
+        "[1.5, -0.0, 1E5, 1e+2, 0.5e-3, 4.9e-325, 1234.5714285714287, 999999999999999999]",
+        "[0e348, -0e999, 1e308, 10e308, 1.5e309, 0.0001e310, 1e-400, 0.1e+0308]",
+        "[0e348]",
+        "[1.5e309]",
+        "[10e308]",
+        "[" + std::string(310, '1') + "]",
+        "[1" + std::string(309, '0') + "e-300]",
+        "[0." + std::string(400, '0') + "1e330]",
+        "     0.000e-32",  // zero, though rapidjson's own reading makes it 2.6e-54
+        // Broken after a number that rapidjson alone read outside its tables.
+        "[0." + std::string(330, '0') + "e-302\xa1]",
+        "[0." + std::string(330, '0') + "1e-302, 1e400]",
+        "[0." + std::string(330, '0') + "1e-2, tru]",
+        "01",
+        "[1.]",
+        "[1.e5]",
+        "[-]",
+        "[1e]",
+        "[1e+]",
+        "[.5]",
+        "[+1]",
+        "-",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{\"a\": tru}",
+        "[nul]",
+        "{\"k\": \"ctrl \x01 char\"}",
     };
     for (int n = 0; n < 20; ++n)
         texts.push_back("[\"" + std::string(static_cast<std::size_t>(n), 'x') + "\"]");
