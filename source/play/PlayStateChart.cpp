@@ -189,17 +189,27 @@ void PlayState::generateSong(const std::string&) {
     unspawnCursor = 0;
     if (eventNotes.size() > 1) {
         // sortByTime's keys, asked of the scripts once per event: a script that
-        // answers differently each time must not break the sort's order.
-        auto* items = eventNotes.arrayData();
+        // answers differently each time must not break the sort's order. The
+        // list is held, and read from a copy, while they are asked: one may
+        // replace or change it meanwhile.
+        Dynamic events = eventNotes;
+        const Dynamic::Items read = events.items();
+        const std::vector<Dynamic> entries(read.begin(), read.end());
         std::vector<std::pair<double, Dynamic>> keyed;
-        keyed.reserve(items->size());
-        for (const Dynamic& e : *items) {
+        keyed.reserve(entries.size());
+        for (const Dynamic& e : entries) {
             const double key = e.at(0).asFloat() - eventNoteEarlyTrigger(e);
             keyed.emplace_back(std::isnan(key) ? -std::numeric_limits<double>::infinity() : key, e);
         }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i) (*items)[i] = keyed[i].second;
+        // The list that was read, in order; entries a script added go after.
+        std::vector<Dynamic>& items = *events.arrayData();
+        std::vector<Dynamic> sorted;
+        sorted.reserve(std::max(items.size(), keyed.size()));
+        for (auto& [key, e] : keyed) sorted.push_back(std::move(e));
+        for (std::size_t i = entries.size(); i < items.size(); ++i) sorted.push_back(items[i]);
+        items = std::move(sorted);
     }
     checkEventNote();
     generatedMusic = true;

@@ -98,6 +98,36 @@ TEST_F(PlayStateSongTest, EventEntriesAreTheChartsOwnListsSortedByEarlyTrigger) 
     EXPECT_EQ(ps->pendingNoteCount(), 1u);
 }
 
+// A script asked for an event's early trigger may grow or replace the list
+// being sorted: the list read is sorted whole, what it gained meanwhile after.
+TEST_F(PlayStateSongTest, AScriptChangingTheEventListWhileItIsSortedLosesNothing) {
+    Dynamic late = entry({1000, -1, "Hey!", "", ""}), early = entry({500, -1, "Hey!", "", ""});
+    start(chart({section(true, {late, early})}));
+    class Meddler : public RecordingLua {
+    public:
+        using RecordingLua::RecordingLua;
+        Dynamic added = entry({10, -1, "Hey!", "", ""});
+        Dynamic replaced;
+        Dynamic call(const std::string& event, const std::vector<Dynamic>& a) override {
+            if (event == "eventEarlyTrigger" && replaced.isNull()) {
+                replaced = lePlayState->eventNotes;
+                lePlayState->eventNotes.push(added);
+                lePlayState->eventNotes = Dynamic::array();
+            }
+            return RecordingLua::call(event, a);
+        }
+    };
+    auto lua = flx::make<Meddler>(ps);
+    ps->luaArray.push_back(lua);
+    ps->eventNotes = Dynamic::array();
+    ps->generateSong("");
+    ASSERT_EQ(lua->replaced.size(), 3);
+    EXPECT_TRUE(lua->replaced.at(0).sameRef(early));
+    EXPECT_TRUE(lua->replaced.at(1).sameRef(late));
+    EXPECT_TRUE(lua->replaced.at(2).sameRef(lua->added));
+    EXPECT_EQ(ps->eventNotes.size(), 0);
+}
+
 TEST_F(PlayStateSongTest, ChangeCharacterEventPreloadsItsCharacter) {
     start(chart({section(true, {entry({1000, -1, "Change Character", "x", "brumel"}),
                                 entry({2000, -1, "Change Character", "1", "halvek"})})}));
