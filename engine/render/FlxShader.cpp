@@ -4,6 +4,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -257,10 +258,24 @@ void link(FlxShader::Program& p) {
     p.locGameSize = glGetUniformLocation(id, "uGameSize");
 }
 
+// One copy of each source text while a shader holds it.
+std::shared_ptr<const std::string> sharedSource(std::string text) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::weak_ptr<const std::string>> texts;
+    const std::lock_guard<std::mutex> held(lock);
+    std::weak_ptr<const std::string>& slot = texts[text];
+    if (auto shared = slot.lock()) return shared;
+    auto made = std::make_shared<const std::string>(std::move(text));
+    slot = made;
+    // Texts no shader holds any more go now and then, not one by one.
+    if (texts.size() > 64) std::erase_if(texts, [](const auto& entry) { return entry.second.expired(); });
+    return made;
+}
+
 }  // namespace
 
 FlxShader::FlxShader(std::string fragmentSource)
-    : source_(std::move(fragmentSource)), revision_(++nextRevision) {}
+    : source_(sharedSource(std::move(fragmentSource))), revision_(++nextRevision) {}
 
 FlxShader::~FlxShader() {
     releaseProgram();
@@ -390,10 +405,10 @@ bool FlxShader::drawsLike(const FlxShader& other) const {
 
 void FlxShader::compile() {
     if (!program_) {
-        Program*& p = programs()[source_];
+        Program*& p = programs()[*source_];
         if (!p) {
             p = new Program;
-            p->source = source_;
+            p->source = *source_;
         }
         program_ = p;
         ++p->users;

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ public:
 
     static const std::string& defaultFragmentSource();
 
-    const std::string& fragmentSource() const { return source_; }
+    const std::string& fragmentSource() const { return *source_; }
 
     // Setting a uniform the program does not declare is harmless (GL ignores it).
     void setFloat(const std::string& name, float v);
@@ -106,7 +107,9 @@ public:
 private:
     ShaderUniform& slot(const std::string& name, ShaderUniform::Type t);
 
-    std::string source_;
+    // Shared by every shader made from the same text (each note has its own
+    // shader, all of one source).
+    std::shared_ptr<const std::string> source_;
     std::map<std::string, ShaderUniform> uniforms_;
     std::uint64_t revision_ = 0;  // bumped on every set
     Program* program_ = nullptr;  // shared per source

@@ -155,6 +155,12 @@ TEST_F(ShaderTest, ShadersSharingASourceKeepTheirOwnValues) {
         a->setFloat("k", 0.0f);
         a->setFloat("k", 1.0f);  // a new revision with the same values
     }
+    // One copy of the text for all of them (a song makes a shader per note).
+    EXPECT_EQ(&a->fragmentSource(), &c->fragmentSource());
+    auto other = make<FlxShader>(std::string(source) + " ");
+    EXPECT_NE(&other->fragmentSource(), &a->fragmentSource());
+    a = nullptr;
+    EXPECT_EQ(b->fragmentSource(), source);
 }
 
 TEST_F(ShaderTest, UniformsReadBackAsSet) {
