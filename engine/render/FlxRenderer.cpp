@@ -1,16 +1,13 @@
 #include "render/FlxRenderer.hpp"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "core/SystemMemory.hpp"
 #include "core/Trace.hpp"
+#include "render/RendererTextures.hpp"
 #include "render/TextureCompression.hpp"
 #include "render/TexturePage.hpp"
 
@@ -22,67 +19,8 @@ struct FlxRenderer::Gl {
     GLsync lastFrame = nullptr;  // signalled once the driver has drawn the last frame ended
 };
 
-struct FlxRenderer::Tile {
-    GLuint id = 0;
-    int x = 0, y = 0, w = 0, h = 0;  // the tile's pixels within the image
-    bool opaque = false;             // compressed without alpha
-};
-
-struct FlxRenderer::Texture {
-    std::uint64_t version = 0;
-    // Block-compressed (its tiles; opaque: without alpha). A picture that
-    // changed after its first upload is not compressed again.
-    bool compressed = false, compressible = true;
-    int width = 0, height = 0, tileSize = 0;
-    int columns = 0, rows = 0;
-    bool mipmapped = false;   // drawn at less than half its size once: keeps mipmaps from then on
-    std::vector<Tile> tiles;  // row-major, columns x rows; empty while it lives on a page only
-    // On a shared page: its index, and where its pixels start (inside their
-    // border of repeated edge pixels).
-    int page = -1;
-    int pageX = 0, pageY = 0;
-    bool pageable = true;     // cleared for good once it changed size or had a shader of its own
-    std::uint64_t batch = 0;  // the batch its last quad went into
-    // The picture's own size; width and height above are the texture's,
-    // smaller by `reduction` (in each direction) for a reduced copy.
-    int sourceWidth = 0, sourceHeight = 0;
-    int reduction = 1;
-    // Drawn with the default shader so far, so it may keep only the part
-    // that is not transparent; cropped: its one tile holds that part only.
-    bool croppable = false, cropped = false;
-    // One colour throughout (a filled rectangle), drawn with the default
-    // shader: held as that one pixel, which every coordinate reads.
-    bool uniform = false;
-};
-
-// The rows and columns that hold a pixel that is not transparent.
-struct FlxRenderer::Bounds {
-    int x0 = std::numeric_limits<int>::max(), y0 = std::numeric_limits<int>::max(), x1 = 0, y1 = 0;
-    bool empty() const { return x0 >= x1 || y0 >= y1; }
-    void add(const std::uint8_t* rows, int width, int y, int n) {
-        for (int i = 0; i < n; ++i) {
-            const std::uint8_t* row = rows + static_cast<std::size_t>(i) * width * 4;
-            int first = 0, last = width - 1;
-            while (first < width && row[first * 4 + 3] == 0) ++first;
-            if (first == width) continue;
-            while (row[last * 4 + 3] == 0) --last;
-            x0 = std::min(x0, first);
-            x1 = std::max(x1, last + 1);
-            y0 = std::min(y0, y + i);
-            y1 = y + i + 1;
-        }
-    }
-};
-
 namespace {
 
-// From the S3TC extension (not in the core header).
-constexpr GLenum COMPRESSED_RGB_DXT1 = 0x83F0;
-constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
-
-// Edge pixels repeated around a picture on a page: bilinear filtering at the
-// picture's edge reads one texel beyond it.
-constexpr int PAGE_BORDER = 1;
 // Added to u of a quad of pixel art drawn with the default shader, on a page
 // or not; the default vertex shader takes it off again and tells the
 // fragment stage, which then picks texels itself by one rule, so a picture
@@ -94,12 +32,6 @@ bool pageSized(int w, int h) {
     const int most = FlxRenderer::PAGE_PICTURE_MAX;
     return w + 2 * PAGE_BORDER <= FlxRenderer::PAGE_SIZE && h + 2 * PAGE_BORDER <= FlxRenderer::PAGE_SIZE &&
            static_cast<long>(w) * h <= static_cast<long>(most) * most;
-}
-
-void setFilter(bool smooth, bool mipmapped = false) {
-    GLint f = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
 
 // How many of the picture's pixels one window pixel covers, along the quad's
@@ -127,33 +59,6 @@ constexpr float SHEET_SHARE = 0.25f;
 // Large pictures shown this much smaller keep a copy on the GPU only at the
 // size they are shown at, in whole steps, at most this many pixels to one.
 constexpr int MOST_REDUCTION = 8;
-
-// The w x h RGBA picture, each f x f block of it (cut short at the right and
-// bottom edges) averaged into one pixel, as the mipmaps it stands for would.
-std::vector<std::uint8_t> reduced(const std::uint8_t* px, int w, int h, int f, int& rw, int& rh) {
-    rw = (w + f - 1) / f;
-    rh = (h + f - 1) / f;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(rw) * rh * 4);
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(rw) * 4);
-    for (int ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        const int y0 = ry * f, y1 = std::min(h, y0 + f);
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t* row = px + static_cast<std::size_t>(y) * w * 4;
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 4; ++c) sums[static_cast<std::size_t>(x / f) * 4 + c] += row[x * 4 + c];
-        }
-        std::uint8_t* dst = &out[static_cast<std::size_t>(ry) * rw * 4];
-        for (int rx = 0; rx < rw; ++rx) {
-            const std::uint32_t n =
-                static_cast<std::uint32_t>((std::min(w, rx * f + f) - rx * f) * (y1 - y0));
-            for (int c = 0; c < 4; ++c)
-                dst[rx * 4 + c] =
-                    static_cast<std::uint8_t>((sums[static_cast<std::size_t>(rx) * 4 + c] + n / 2) / n);
-        }
-    }
-    return out;
-}
 
 RenderVertex lerp(const RenderVertex& a, const RenderVertex& b, float k) {
     return {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.u + (b.u - a.u) * k, a.v + (b.v - a.v) * k,
@@ -468,280 +373,6 @@ void FlxRenderer::leavePage(Texture& t) {
     if (t.page < 0) return;
     if (t.page < static_cast<int>(pages_.size())) --pages_[static_cast<std::size_t>(t.page)]->live;
     t.page = -1;
-}
-
-bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
-    // The picture with its border: its edge rows and columns repeated.
-    const int w = t.width + 2 * PAGE_BORDER, h = t.height + 2 * PAGE_BORDER;
-    std::vector<std::uint8_t> framed(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const int sy = std::clamp(y - PAGE_BORDER, 0, t.height - 1);
-        const std::uint8_t* src = pixels + static_cast<std::size_t>(sy) * t.width * 4;
-        std::uint8_t* dst = &framed[static_cast<std::size_t>(y) * w * 4];
-        for (int b = 0; b < PAGE_BORDER; ++b) {
-            std::memcpy(dst + b * 4, src, 4);
-            std::memcpy(dst + (PAGE_BORDER + t.width + b) * 4, src + (t.width - 1) * 4, 4);
-        }
-        std::memcpy(dst + PAGE_BORDER * 4, src, static_cast<std::size_t>(t.width) * 4);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(t.page)]->id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, t.pageX - PAGE_BORDER, t.pageY - PAGE_BORDER, w, h, GL_RGBA,
-                    GL_UNSIGNED_BYTE, framed.data());
-    return true;
-}
-
-bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
-    std::uint8_t pixel[4];
-    if (t.uniform && !(src.lazy && src.lazy->uniformPixel(pixel))) t.uniform = false;
-    const int f = t.uniform ? 1 : std::max(1, t.reduction);
-    int W = t.uniform ? 1 : (src.width + f - 1) / f, H = t.uniform ? 1 : (src.height + f - 1) / f;
-    // Art from a file, large and smooth: compressed. Pixels made or changed
-    // at run time (text, pictures drawn into) stay exact.
-    auto compressed = [&](int w, int h) {
-        return compressionOn_ && t.compressible && src.lazy && src.smooth &&
-               static_cast<long>(w) * h >= COMPRESS_MIN_PIXELS;
-    };
-    const bool toPage = t.pageable && t.tiles.empty();
-    const bool fromFile = !t.uniform && !src.rgba && src.lazy;  // its rows can come from its file
-    // The rows from the source, a band at a time (reduced, for a reduced
-    // copy): the whole picture, or the full-size one, is then never in memory.
-    auto rowsFromSource = [&](const TexturePixels::RowSink& sink) {
-        return fromFile && (f > 1 ? src.lazy->reducedRowsForUpload(f, STREAM_ROWS, sink)
-                                  : src.lazy->rowsForUpload(STREAM_ROWS, sink));
-    };
-    std::vector<std::uint8_t> smaller;
-    auto wholePixels = [&]() -> const std::uint8_t* {
-        if (t.uniform) return pixel;
-        const std::uint8_t* px = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
-        if (px && f > 1) {
-            smaller = reduced(px, src.width, src.height, f, W, H);
-            px = smaller.data();
-        }
-        return px;
-    };
-    auto done = [&] {
-        ++uploads_;
-        frameUploadBytes_ += static_cast<std::size_t>(src.width) * static_cast<std::size_t>(src.height) * 4;
-        t.sourceWidth = src.width;
-        t.sourceHeight = src.height;
-        t.version = src.version;
-        if (src.lazy) src.lazy->uploaded();
-        // The driver may keep a copy of what was handed to it until the
-        // commands queued before it have run: let them run now, to the end
-        // (a software driver that is only flushed starts another frame's
-        // worth of command memory beside the one still drawing, and keeps
-        // both).
-        if (static_cast<long>(W) * H * 4 >= FINISH_AFTER_UPLOAD_BYTES) glFinish();
-        return true;
-    };
-
-    if (toPage) {
-        const std::uint8_t* pixels = wholePixels();
-        if (!pixels) return false;
-        t.width = W;
-        t.height = H;
-        if (t.page >= 0 || placeOnPage(t)) {
-            uploadToPage(t, pixels);
-            return done();
-        }
-        t.pageable = false;  // no page can take it: a texture of its own
-    }
-    const bool compress = compressed(W, H);
-
-    const int size = maxTextureSize_;
-    const bool sameLayout = !t.tiles.empty() && !t.cropped && t.width == W && t.height == H &&
-                            t.tileSize == size && !compress && !t.compressed;
-    // A picture shown with the default shader keeps only the part of it that
-    // is not transparent (with a texel around it, which filtering reads): the
-    // rest would draw nothing. One that changes after its first upload is
-    // held whole from then on. Its texture is made once that part is known
-    // (the driver fills what it is given at once).
-    const bool crop =
-        t.croppable && fromFile && !sameLayout && !compress && !t.mipmapped && W <= size && H <= size;
-    if (!sameLayout) {
-        for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
-        t.tiles.clear();
-        t.cropped = false;
-        t.width = W;
-        t.height = H;
-        t.tileSize = size;
-        t.columns = (W + size - 1) / size;
-        t.rows = (H + size - 1) / size;
-        for (int r = 0; r < t.rows; ++r) {
-            for (int c = 0; c < t.columns; ++c) {
-                Tile tile;
-                tile.x = c * size;
-                tile.y = r * size;
-                tile.w = std::min(size, W - tile.x);
-                tile.h = std::min(size, H - tile.y);
-                glGenTextures(1, &tile.id);
-                glBindTexture(GL_TEXTURE_2D, tile.id);
-                if (!compress && !crop)
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 nullptr);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                setFilter(true, t.mipmapped);
-                t.tiles.push_back(tile);
-            }
-        }
-    }
-    t.compressed = compress;
-    glActiveTexture(GL_TEXTURE0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    bool uploaded = false;
-    if (compress && fromFile && t.tiles.size() == 1) {
-        // Compressed as the rows come from its file, each band's blocks
-        // straight into the texture: neither the picture nor its blocks are
-        // ever in memory whole. Opaque all through, it is made again from
-        // the colour halves the compressor kept: DXT1, half the memory.
-        Tile& tile = t.tiles.front();
-        const GLsizei rowBytes = static_cast<GLsizei>((W + 3) / 4 * 16);
-        glBindTexture(GL_TEXTURE_2D, tile.id);
-        glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGBA_DXT5, W, H, 0,
-                               static_cast<GLsizei>(compressedSize(W, H, false)), nullptr);
-        PictureCompressor compressor(W, H, [&](const std::uint8_t* blocks, int blockRow, int blockRows) {
-            const int y = blockRow * 4;
-            glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, W, std::min(blockRows * 4, H - y),
-                                      COMPRESSED_RGBA_DXT5, rowBytes * blockRows, blocks);
-        });
-        if (rowsFromSource([&](const std::uint8_t* rows, int n) { compressor.addRows(rows, n); })) {
-            const CompressedPicture c = compressor.finish();
-            tile.opaque = c.opaque;
-            if (c.opaque)
-                glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGB_DXT1, W, H, 0,
-                                       static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
-            uploaded = true;
-        }
-    }
-    if (compress && !uploaded) {
-        if (const std::uint8_t* pixels = wholePixels()) {
-            for (Tile& tile : t.tiles) {
-                const CompressedPicture c = compressPicture(pixels, W, tile.x, tile.y, tile.w, tile.h);
-                tile.opaque = c.opaque;
-                glBindTexture(GL_TEXTURE_2D, tile.id);
-                glCompressedTexImage2D(GL_TEXTURE_2D, 0,
-                                       c.opaque ? COMPRESSED_RGB_DXT1 : COMPRESSED_RGBA_DXT5, tile.w, tile.h,
-                                       0, static_cast<GLsizei>(c.blocks.size()), c.blocks.data());
-            }
-            uploaded = true;
-        }
-    } else if (!compress) {
-        // Rows [y, y + n) of the picture into the tiles (the kept part alone
-        // of a cropped one).
-        auto put = [&](const std::uint8_t* rows, int y, int n) {
-            for (Tile& tile : t.tiles) {
-                const int y0 = std::max(y, tile.y), y1 = std::min(y + n, tile.y + tile.h);
-                if (y0 >= y1 || tile.w == 0) continue;
-                glBindTexture(GL_TEXTURE_2D, tile.id);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, W);
-                glPixelStorei(GL_UNPACK_SKIP_PIXELS, tile.x);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0 - tile.y, tile.w, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                rows + static_cast<std::size_t>(y0 - y) * W * 4);
-            }
-        };
-        auto stream = [&](auto&& each) {
-            int next = 0;
-            return rowsFromSource([&](const std::uint8_t* rows, int n) {
-                each(rows, next, n);
-                next += n;
-            });
-        };
-        // The rows are read twice: first for where the picture shows, then
-        // into a texture of that part's size, so the whole one is never made.
-        Bounds seen;
-        if (crop) {
-            Tile& tile = t.tiles.front();
-            if (stream([&](const std::uint8_t* rows, int y, int n) { seen.add(rows, W, y, n); })) {
-                const Tile part = keptPart(t, seen);
-                if (part.w < W || part.h < H) {
-                    if (const GLuint kept = newRgbaTexture(std::max(1, part.w), std::max(1, part.h))) {
-                        glDeleteTextures(1, &tile.id);
-                        tile = part;
-                        tile.id = kept;
-                        t.cropped = true;
-                    }
-                }
-            }
-            if (!t.cropped) {
-                glBindTexture(GL_TEXTURE_2D, tile.id);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                             nullptr);
-            }
-        }
-        uploaded = stream(put);
-        if (!uploaded) {
-            // The file could not be read in bands: the picture whole.
-            if (const std::uint8_t* pixels = wholePixels()) {
-                put(pixels, 0, H);
-                uploaded = true;
-                if (crop && !t.cropped) {
-                    seen = Bounds();
-                    seen.add(pixels, W, 0, H);
-                    cropTo(t, seen);
-                }
-            }
-        }
-    }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    if (!uploaded) {
-        for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
-        t.tiles.clear();
-        return false;
-    }
-    if (t.mipmapped)
-        for (Tile& tile : t.tiles) {
-            glBindTexture(GL_TEXTURE_2D, tile.id);
-            glGenerateMipmap(GL_TEXTURE_2D);
-        }
-    return done();
-}
-
-FlxRenderer::Tile FlxRenderer::keptPart(const Texture& t, const Bounds& seen) {
-    // Whole blocks of 4 around what shows, so that a texel of transparent
-    // ground stays on every side that has one (nothing for a picture that
-    // is all transparent). The whole picture when that saves too little.
-    Tile kept;
-    if (!seen.empty()) {
-        kept.x = std::max(0, (seen.x0 - 1) / 4 * 4);
-        kept.y = std::max(0, (seen.y0 - 1) / 4 * 4);
-        kept.w = std::min(t.width, (seen.x1 + 1 + 3) / 4 * 4) - kept.x;
-        kept.h = std::min(t.height, (seen.y1 + 1 + 3) / 4 * 4) - kept.y;
-    }
-    if (static_cast<long>(kept.w) * kept.h * 2 > static_cast<long>(t.width) * t.height)
-        return Tile{0, 0, 0, t.width, t.height, false};
-    return kept;
-}
-
-void FlxRenderer::cropTo(Texture& t, const Bounds& seen) {
-    const Tile part = keptPart(t, seen);
-    if (part.w == t.width && part.h == t.height) return;
-    Tile& tile = t.tiles.front();
-    const GLuint kept = newRgbaTexture(std::max(1, part.w), std::max(1, part.h));
-    if (!kept) return;
-    if (part.w > 0 && part.h > 0 && !copyTexels(tile.id, part.x, part.y, part.w, part.h, kept)) {
-        glDeleteTextures(1, &kept);
-        return;
-    }
-    glDeleteTextures(1, &tile.id);
-    tile = part;
-    tile.id = kept;
-    t.cropped = true;
-}
-
-void FlxRenderer::makeMipmaps(Texture& t) {
-    // Batched quads of this texture are drawn with the new filter too: the
-    // same picture, only sampled better.
-    t.mipmapped = true;
-    ++mipmappedTextures_;
-    glActiveTexture(GL_TEXTURE0);
-    for (Tile& tile : t.tiles) {
-        glBindTexture(GL_TEXTURE_2D, tile.id);
-        glGenerateMipmap(GL_TEXTURE_2D);
-    }
 }
 
 void FlxRenderer::releaseTexture(const void* key) {

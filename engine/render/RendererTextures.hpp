@@ -1,0 +1,77 @@
+#pragma once
+// The renderer's own records of what it holds on the GPU, shared by its
+// drawing (FlxRenderer.cpp) and its uploads (TextureUpload.cpp).
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "render/FlxRenderer.hpp"
+
+namespace flx {
+
+// Edge pixels repeated around a picture on a page: bilinear filtering at the
+// picture's edge reads one texel beyond it.
+constexpr int PAGE_BORDER = 1;
+
+struct FlxRenderer::Tile {
+    GLuint id = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // the tile's pixels within the image
+    bool opaque = false;             // compressed without alpha
+};
+
+struct FlxRenderer::Texture {
+    std::uint64_t version = 0;
+    // Block-compressed (its tiles; opaque: without alpha). A picture that
+    // changed after its first upload is not compressed again.
+    bool compressed = false, compressible = true;
+    int width = 0, height = 0, tileSize = 0;
+    int columns = 0, rows = 0;
+    bool mipmapped = false;   // drawn at less than half its size once: keeps mipmaps from then on
+    std::vector<Tile> tiles;  // row-major, columns x rows; empty while it lives on a page only
+    // On a shared page: its index, and where its pixels start (inside their
+    // border of repeated edge pixels).
+    int page = -1;
+    int pageX = 0, pageY = 0;
+    bool pageable = true;     // cleared for good once it changed size or had a shader of its own
+    std::uint64_t batch = 0;  // the batch its last quad went into
+    // The picture's own size; width and height above are the texture's,
+    // smaller by `reduction` (in each direction) for a reduced copy.
+    int sourceWidth = 0, sourceHeight = 0;
+    int reduction = 1;
+    // Drawn with the default shader so far, so it may keep only the part
+    // that is not transparent; cropped: its one tile holds that part only.
+    bool croppable = false, cropped = false;
+    // One colour throughout (a filled rectangle), drawn with the default
+    // shader: held as that one pixel, which every coordinate reads.
+    bool uniform = false;
+};
+
+// The rows and columns that hold a pixel that is not transparent.
+struct FlxRenderer::Bounds {
+    int x0 = std::numeric_limits<int>::max(), y0 = std::numeric_limits<int>::max(), x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    void add(const std::uint8_t* rows, int width, int y, int n) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* row = rows + static_cast<std::size_t>(i) * width * 4;
+            int first = 0, last = width - 1;
+            while (first < width && row[first * 4 + 3] == 0) ++first;
+            if (first == width) continue;
+            while (row[last * 4 + 3] == 0) --last;
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, y + i);
+            y1 = y + i + 1;
+        }
+    }
+};
+
+inline void setFilter(bool smooth, bool mipmapped = false) {
+    GLint f = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+}
+
+}  // namespace flx
