@@ -66,6 +66,10 @@ bool FlxGraphic::reducedRowsForUpload(int f, int band, const RowSink& sink) {
     return bitmap_ && bitmap_->reducedRowsFromFile(f, band, sink);
 }
 
+bool FlxGraphic::fromFile() {
+    return bitmap_ && bitmap_->hasFile();
+}
+
 bool FlxGraphic::rowsForUpload(int band, const RowSink& sink) {
     return bitmap_ && bitmap_->rowsFromFile(band, sink);
 }

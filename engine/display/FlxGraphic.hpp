@@ -45,6 +45,7 @@ public:
     const std::uint8_t* pixelsForUpload() override;
     void uploaded() override;
     bool reducedRowsForUpload(int f, int band, const RowSink& sink) override;
+    bool fromFile() override;
     bool rowsForUpload(int band, const RowSink& sink) override;
     bool uniformPixel(std::uint8_t rgba[4]) override;
 

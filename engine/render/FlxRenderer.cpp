@@ -59,6 +59,9 @@ constexpr float SHEET_SHARE = 0.25f;
 // Large pictures shown this much smaller keep a copy on the GPU only at the
 // size they are shown at, in whole steps, at most this many pixels to one.
 constexpr int MOST_REDUCTION = 8;
+// Pictures from files shown at least this much smaller (a character on a
+// stage the camera shows at 0.9) are held at the size they are shown at.
+constexpr float LEAST_REDUCTION = 1.1f;
 
 RenderVertex lerp(const RenderVertex& a, const RenderVertex& b, float k) {
     return {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.u + (b.u - a.u) * k, a.v + (b.v - a.v) * k,
@@ -148,7 +151,7 @@ void FlxRenderer::shutdown() {
     vertices_.clear();
     batchShader_.reset();
     for (auto& [key, t] : textures_)
-        for (Tile& tile : t->tiles) glDeleteTextures(1, &tile.id);
+        deleteTiles(t->tiles);
     textures_.clear();
     for (auto& page : pages_)
         if (page->id) glDeleteTextures(1, &page->id);
@@ -232,14 +235,17 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         // digits at half size): the GPU holds it at about the size it is
         // shown at, which looks as its mipmaps would, and a small one still
         // shares a page.
-        if (shrunk) t->reduction = std::min(MOST_REDUCTION, static_cast<int>(shrink));
+        if (shrunk)
+            t->reduction = static_cast<float>(std::min(MOST_REDUCTION, static_cast<int>(shrink)));
+        else if (shrink >= LEAST_REDUCTION && src.lazy && !src.rgba && src.lazy->fromFile())
+            t->reduction = shrink;
         std::uint8_t pixel[4];
         t->uniform = onPage && src.lazy && src.lazy->uniformPixel(pixel);
         if (t->uniform) t->reduction = 1;
         // Compressed pictures cost more to sample on a software driver: only
         // sheets of frames and the largest pictures (a stage's backdrop),
         // whose memory is what counts, are compressed.
-        const long held = static_cast<long>(src.width / t->reduction) * (src.height / t->reduction);
+        const long held = std::lround(src.width / t->reduction) * std::lround(src.height / t->reduction);
         t->compressible = shown <= SHEET_SHARE || held >= COMPRESS_LARGE_PIXELS;
         t->pageable = pagesOn_ && onPage && (t->uniform || pageSized(src.width, src.height));
         t->croppable = onPage;
@@ -255,6 +261,8 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         if (t.batch == batchSerial_ && !vertices_.empty()) flush();
         t.compressible = false;
         t.croppable = false;
+        // Changed pictures are held in whole steps: no resampling per change.
+        t.reduction = std::max(1.0f, std::floor(t.reduction));
         if (t.uniform) {
             // Changed: its one pixel no longer tells its picture.
             t.uniform = false;
@@ -297,7 +305,7 @@ void FlxRenderer::setTexturePages(bool on) {
     pagesOn_ = on;
     // Every picture is uploaded again at its next draw, on a page or not.
     for (auto& [key, t] : textures_)
-        for (Tile& tile : t->tiles) glDeleteTextures(1, &tile.id);
+        deleteTiles(t->tiles);
     textures_.clear();
     for (auto& page : pages_)
         if (page->id) glDeleteTextures(1, &page->id);
@@ -312,9 +320,11 @@ int FlxRenderer::texturePages() const {
 std::size_t FlxRenderer::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [key, t] : textures_) {
-        std::size_t own = 0;
-        for (const Tile& tile : t->tiles)
-            own += t->compressed ? compressedSize(tile.w, tile.h, tile.opaque) : std::size_t(tile.w) * tile.h * 4;
+        std::size_t own = static_cast<std::size_t>(t->packedW) * static_cast<std::size_t>(t->packedH) * 4;
+        if (own == 0)
+            for (const Tile& tile : t->tiles)
+                own += t->compressed ? compressedSize(tile.w, tile.h, tile.opaque)
+                                     : std::size_t(tile.w) * tile.h * 4;
         bytes += t->mipmapped ? own + own / 3 : own;
     }
     for (const auto& page : pages_)
@@ -379,7 +389,7 @@ void FlxRenderer::releaseTexture(const void* key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return;
     flush();
-    for (Tile& tile : it->second->tiles) glDeleteTextures(1, &tile.id);
+    deleteTiles(it->second->tiles);
     leavePage(*it->second);
     textures_.erase(it);
 }
@@ -415,12 +425,12 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
     } else if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {
         // Shown larger now than the reduced copy holds (by a third or more):
         // a finer one, made from the picture again.
-        t.reduction = std::max(1, static_cast<int>(shrink));
+        t.reduction = std::max(1.0f, std::floor(shrink));
         if (t.batch == batchSerial_ && !vertices_.empty()) flush();
         leavePage(t);  // its place fits the old copy only
         if (!upload(t, tex)) return;
     }
-    if (!t.uniform && shrink >= 2.0f * static_cast<float>(t.reduction) && !t.mipmapped) {
+    if (!t.uniform && shrink >= 2.0f * t.reduction && !t.mipmapped) {
         if (t.page >= 0) {
             // Mipmaps on a page would mix in the neighbours: a picture drawn
             // that small gets a texture of its own.
@@ -485,11 +495,12 @@ void FlxRenderer::drawTiled(Texture& t, bool smooth, float mark, FlxShader* shad
             float s0 = uAlongS ? ulo : vlo, s1 = uAlongS ? uhi : vhi;
             float t0 = uAlongS ? vlo : ulo, t1 = uAlongS ? vhi : uhi;
             RenderVertex q[4] = {at(v, s0, t0), at(v, s1, t0), at(v, s1, t1), at(v, s0, t1)};
+            const int texW = tile.texW ? tile.texW : tile.w, texH = tile.texH ? tile.texH : tile.h;
             for (RenderVertex& p : q) {
-                p.u = (p.u * W - tile.x) / tile.w + mark;
-                p.v = (p.v * H - tile.y) / tile.h;
+                p.u = (p.u * W - tile.x + tile.texX) / texW + mark;
+                p.v = (p.v * H - tile.y + tile.texY) / texH;
             }
-            pushQuad(tile.id, tile.w, tile.h, smooth, t.mipmapped, shader, blend, q);
+            pushQuad(tile.id, texW, texH, smooth, t.mipmapped, shader, blend, q);
             t.batch = batchSerial_;
         }
     }

@@ -47,6 +47,7 @@ struct RenderVertex {
 };
 
 struct TexturePage;
+class BlockCoverage;
 
 // Pixels handed over only when a texture is uploaded, so an image whose CPU
 // copy was released after its upload is not made again for every draw.
@@ -67,6 +68,9 @@ public:
     // divided by f and rounded up), for a reduced copy; false as above, and
     // the renderer reduces pixelsForUpload() itself.
     virtual bool reducedRowsForUpload(int, int, const RowSink&) { return false; }
+    // Read from a file: the renderer may hold it at about the size it is
+    // shown at, as long as it does not change.
+    virtual bool fromFile() { return false; }
     // One colour throughout (known without reading every pixel): true, and
     // its pixel in `rgba`.
     virtual bool uniformPixel(std::uint8_t[4]) { return false; }
@@ -157,6 +161,11 @@ public:
     static constexpr long COMPRESS_LARGE_PIXELS = 4L << 20;
     // Rows of a picture uploaded (or compressed) as its file is read, at a time.
     static constexpr int STREAM_ROWS = 64;
+    // A large picture drawn with the default shader whose blocks of this
+    // size that show take no more than three quarters of it is held as
+    // those blocks alone, packed into one texture.
+    static constexpr int SPARSE_BLOCK = 64;
+    static constexpr long SPARSE_MIN_PIXELS = 512L * 512L;
 
 private:
     struct Gl;
@@ -173,6 +182,10 @@ private:
     struct Bounds;
     static Tile keptPart(const Texture& t, const Bounds& seen);
     void cropTo(Texture& t, const Bounds& seen);
+    static void deleteTiles(std::vector<Tile>& tiles);
+    // Rows of the picture, top-down, to `each` (rows, first row, count).
+    using RowStream = std::function<bool(const std::function<void(const std::uint8_t*, int, int)>& each)>;
+    bool uploadSparse(Texture& t, const BlockCoverage& cover, const RowStream& stream);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
     void leavePage(Texture& t);

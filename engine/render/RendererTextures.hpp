@@ -20,7 +20,20 @@ struct FlxRenderer::Tile {
     GLuint id = 0;
     int x = 0, y = 0, w = 0, h = 0;  // the tile's pixels within the image
     bool opaque = false;             // compressed without alpha
+    // Where those pixels start in its texture, and the texture's size, for
+    // tiles that share one (0 x 0: the texture is the tile's own).
+    int texX = 0, texY = 0, texW = 0, texH = 0;
 };
+
+// Tiles' textures, each once (tiles of a sparse picture share one).
+inline void FlxRenderer::deleteTiles(std::vector<Tile>& tiles) {
+    GLuint last = 0;
+    for (Tile& tile : tiles) {
+        if (tile.id && tile.id != last) glDeleteTextures(1, &tile.id);
+        if (tile.id) last = tile.id;
+    }
+    tiles.clear();
+}
 
 struct FlxRenderer::Texture {
     std::uint64_t version = 0;
@@ -38,15 +51,19 @@ struct FlxRenderer::Texture {
     bool pageable = true;     // cleared for good once it changed size or had a shader of its own
     std::uint64_t batch = 0;  // the batch its last quad went into
     // The picture's own size; width and height above are the texture's,
-    // smaller by `reduction` (in each direction) for a reduced copy.
+    // smaller by `reduction` (in each direction) for a reduced copy: whole
+    // steps average blocks of pixels, other factors the area each covers.
     int sourceWidth = 0, sourceHeight = 0;
-    int reduction = 1;
+    float reduction = 1;
     // Drawn with the default shader so far, so it may keep only the part
     // that is not transparent; cropped: its one tile holds that part only.
     bool croppable = false, cropped = false;
     // One colour throughout (a filled rectangle), drawn with the default
     // shader: held as that one pixel, which every coordinate reads.
     bool uniform = false;
+    // Sparse (cropped to the blocks that show, packed into one texture of
+    // this size); 0 x 0 otherwise.
+    int packedW = 0, packedH = 0;
 };
 
 // The rows and columns that hold a pixel that is not transparent.

@@ -2,10 +2,13 @@
 // tiles past the size limit), streamed from their files a band of rows at a
 // time, reduced, cropped to what shows, compressed, or as their one pixel.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "render/RendererTextures.hpp"
+#include "render/RowReducer.hpp"
+#include "render/SparsePicture.hpp"
 #include "render/TextureCompression.hpp"
 #include "render/TexturePage.hpp"
 
@@ -71,8 +74,15 @@ bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
 bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     std::uint8_t pixel[4];
     if (t.uniform && !(src.lazy && src.lazy->uniformPixel(pixel))) t.uniform = false;
-    const int f = t.uniform ? 1 : std::max(1, t.reduction);
-    int W = t.uniform ? 1 : (src.width + f - 1) / f, H = t.uniform ? 1 : (src.height + f - 1) / f;
+    const float by = t.uniform ? 1.0f : std::max(1.0f, t.reduction);
+    // Whole steps (f x f blocks, cut short at the edges), or the size shown.
+    const int f = static_cast<int>(by);
+    const bool blocks = static_cast<float>(f) == by;
+    int W = 1, H = 1;
+    if (!t.uniform) {
+        W = blocks ? (src.width + f - 1) / f : std::max(1, static_cast<int>(std::lround(src.width / by)));
+        H = blocks ? (src.height + f - 1) / f : std::max(1, static_cast<int>(std::lround(src.height / by)));
+    }
     // Art from a file, large and smooth: compressed. Pixels made or changed
     // at run time (text, pictures drawn into) stay exact.
     auto compressed = [&](int w, int h) {
@@ -84,14 +94,33 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     // The rows from the source, a band at a time (reduced, for a reduced
     // copy): the whole picture, or the full-size one, is then never in memory.
     auto rowsFromSource = [&](const TexturePixels::RowSink& sink) {
-        return fromFile && (f > 1 ? src.lazy->reducedRowsForUpload(f, STREAM_ROWS, sink)
-                                  : src.lazy->rowsForUpload(STREAM_ROWS, sink));
+        if (!fromFile) return false;
+        if (!blocks) {
+            RowReducer reducer(src.width, src.height, W, H, STREAM_ROWS, sink);
+            if (!src.lazy->rowsForUpload(STREAM_ROWS, [&](const std::uint8_t* rows, int n) {
+                    reducer.addRows(rows, n);
+                }))
+                return false;
+            reducer.finish();
+            return true;
+        }
+        return f > 1 ? src.lazy->reducedRowsForUpload(f, STREAM_ROWS, sink)
+                     : src.lazy->rowsForUpload(STREAM_ROWS, sink);
     };
     std::vector<std::uint8_t> smaller;
     auto wholePixels = [&]() -> const std::uint8_t* {
         if (t.uniform) return pixel;
         const std::uint8_t* px = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
-        if (px && f > 1) {
+        if (px && !blocks) {
+            smaller.clear();
+            smaller.reserve(static_cast<std::size_t>(W) * H * 4);
+            RowReducer reducer(src.width, src.height, W, H, STREAM_ROWS, [&](const std::uint8_t* rows, int n) {
+                smaller.insert(smaller.end(), rows, rows + static_cast<std::size_t>(n) * W * 4);
+            });
+            reducer.addRows(px, src.height);
+            reducer.finish();
+            px = smaller.data();
+        } else if (px && f > 1) {
             smaller = reduced(px, src.width, src.height, f, W, H);
             px = smaller.data();
         }
@@ -137,9 +166,9 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     const bool crop =
         t.croppable && fromFile && !sameLayout && !compress && !t.mipmapped && W <= size && H <= size;
     if (!sameLayout) {
-        for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
-        t.tiles.clear();
+        deleteTiles(t.tiles);
         t.cropped = false;
+        t.packedW = t.packedH = 0;
         t.width = W;
         t.height = H;
         t.tileSize = size;
@@ -154,12 +183,13 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                 tile.h = std::min(size, H - tile.y);
                 glGenTextures(1, &tile.id);
                 glBindTexture(GL_TEXTURE_2D, tile.id);
-                if (!compress && !crop)
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 nullptr);
+                // The filter first: see newRgbaTexture.
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 setFilter(true, t.mipmapped);
+                if (!compress && !crop)
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 nullptr);
                 t.tiles.push_back(tile);
             }
         }
@@ -228,9 +258,14 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         // The rows are read twice: first for where the picture shows, then
         // into a texture of that part's size, so the whole one is never made.
         Bounds seen;
+        const bool large = static_cast<long>(W) * H >= SPARSE_MIN_PIXELS;
+        BlockCoverage cover(large ? W : 1, large ? H : 1, SPARSE_BLOCK);
         if (crop) {
             Tile& tile = t.tiles.front();
-            if (stream([&](const std::uint8_t* rows, int y, int n) { seen.add(rows, W, y, n); })) {
+            if (stream([&](const std::uint8_t* rows, int y, int n) {
+                    seen.add(rows, W, y, n);
+                    if (large) cover.addRows(rows, y, n);
+                })) {
                 const Tile part = keptPart(t, seen);
                 if (part.w < W || part.h < H) {
                     if (const GLuint kept = newRgbaTexture(std::max(1, part.w), std::max(1, part.h))) {
@@ -239,15 +274,18 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                         tile.id = kept;
                         t.cropped = true;
                     }
+                } else if (large) {
+                    uploaded = uploadSparse(t, cover, [&](const auto& each) { return stream(each); });
                 }
             }
             if (!t.cropped) {
-                glBindTexture(GL_TEXTURE_2D, tile.id);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                Tile& whole = t.tiles.front();
+                glBindTexture(GL_TEXTURE_2D, whole.id);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, whole.w, whole.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                              nullptr);
             }
         }
-        uploaded = stream(put);
+        if (!uploaded) uploaded = stream(put);
         if (!uploaded) {
             // The file could not be read in bands: the picture whole.
             if (const std::uint8_t* pixels = wholePixels()) {
@@ -264,8 +302,9 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     if (!uploaded) {
-        for (Tile& tile : t.tiles) glDeleteTextures(1, &tile.id);
-        t.tiles.clear();
+        deleteTiles(t.tiles);
+        t.cropped = false;
+        t.packedW = t.packedH = 0;
         return false;
     }
     if (t.mipmapped)
@@ -274,6 +313,54 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
             glGenerateMipmap(GL_TEXTURE_2D);
         }
     return done();
+}
+
+bool FlxRenderer::uploadSparse(Texture& t, const BlockCoverage& cover, const RowStream& stream) {
+    int texW = 0, texH = 0;
+    std::vector<SparseBlock> blocks = cover.layout(maxTextureSize_, texW, texH);
+    // Worth it when the blocks' texture is a good deal smaller than the whole.
+    if (blocks.empty() || static_cast<long>(texW) * texH * 4 > static_cast<long>(t.width) * t.height * 3)
+        return false;
+    const GLuint packed = newRgbaTexture(texW, texH);
+    if (!packed) return false;
+    std::vector<Tile> tiles(static_cast<std::size_t>(cover.columns()) * cover.rows());
+    for (int r = 0; r < cover.rows(); ++r)
+        for (int c = 0; c < cover.columns(); ++c) {
+            // Blocks that show nothing keep their place in the grid, with no width.
+            Tile& tile = tiles[static_cast<std::size_t>(r) * cover.columns() + c];
+            tile.x = c * SPARSE_BLOCK;
+            tile.y = r * SPARSE_BLOCK;
+            tile.h = std::min(SPARSE_BLOCK, t.height - tile.y);
+        }
+    glBindTexture(GL_TEXTURE_2D, packed);
+    BlockAssembler assembler(t.width, t.height, SPARSE_BLOCK, blocks,
+                             [&](const SparseBlock& b, const std::uint8_t* pixels) {
+                                 glTexSubImage2D(GL_TEXTURE_2D, 0, b.texX - 1, b.texY - 1, b.w + 2, b.h + 2,
+                                                 GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+                                 Tile& tile = tiles[static_cast<std::size_t>(b.y / SPARSE_BLOCK) *
+                                                        cover.columns() +
+                                                    b.x / SPARSE_BLOCK];
+                                 tile.id = packed;
+                                 tile.w = b.w;
+                                 tile.texX = b.texX;
+                                 tile.texY = b.texY;
+                                 tile.texW = texW;
+                                 tile.texH = texH;
+                             });
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    if (!stream([&](const std::uint8_t* rows, int, int n) { assembler.addRows(rows, n); })) {
+        glDeleteTextures(1, &packed);
+        return false;
+    }
+    glDeleteTextures(1, &t.tiles.front().id);
+    t.tiles = std::move(tiles);
+    t.columns = cover.columns();
+    t.rows = cover.rows();
+    t.cropped = true;
+    t.packedW = texW;
+    t.packedH = texH;
+    return true;
 }
 
 FlxRenderer::Tile FlxRenderer::keptPart(const Texture& t, const Bounds& seen) {

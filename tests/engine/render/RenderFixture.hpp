@@ -76,6 +76,7 @@ struct StreamedPixels : FilePixels {
         ++pixelsAsked;
         return FilePixels::pixelsForUpload();
     }
+    bool fromFile() override { return true; }
     bool rowsForUpload(int band, const RowSink& sink) override {
         for (int y = 0; y < image.height; y += band) {
             if (breakAt >= 0 && y >= breakAt) return false;

@@ -159,8 +159,8 @@ TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
 TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePicture) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
     auto drawFrame = [&](FilePixels& p) {
-        begin(200, 200);
-        const auto q = quad(0, 0, 200, 200, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
+        begin(256, 256);  // the frame at its own size
+        const auto q = quad(0, 0, 256, 256, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
         renderer.drawQuad(p.source(), nullptr, BlendMode::Normal, q.data());
         finish();
         std::vector<int> out;
@@ -190,8 +190,8 @@ TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePictur
     FilePixels opaqueWhole(opaqueSheet);
     const auto opaqueExpected = drawFrame(opaqueWhole);
     StreamedPixels opaqueStreamed(opaqueSheet);
-    begin(200, 200);
-    const auto q = quad(0, 0, 200, 200, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
+    begin(256, 256);
+    const auto q = quad(0, 0, 256, 256, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
     renderer.drawQuad(opaqueStreamed.source(), nullptr, BlendMode::Normal, q.data());
     finish();
     EXPECT_EQ(renderer.textureBytes(), std::size_t(1024) * 1024 / 2);

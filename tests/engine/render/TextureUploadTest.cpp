@@ -2,6 +2,7 @@
 // holding only the part of them that is not transparent.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -196,6 +197,101 @@ TEST_F(TextureUploadTest, APictureOfOneColourIsHeldAsItsOnePixel) {
     drawScene(renderer, changing.source(), pixels);
     EXPECT_EQ(renderer.textureBytes(), std::size_t(256) * 128 * 4);
     EXPECT_EQ(changing.pixelsAsked, 1);
+}
+
+}  // namespace
+}  // namespace flx::test
+
+namespace flx::test {
+namespace {
+
+// 1024 x 600, transparent but for two slanted beams that fade downwards,
+// with soft edges.
+Image beamsPicture() {
+    Image img(1024, 600, {0, 0, 0, 0});
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float centres[2] = {200 + y * 0.5f, 820 - y * 0.4f};
+            for (int b = 0; b < 2; ++b) {
+                const float off = std::fabs(x - centres[b]), half = 20 + y * 0.08f;
+                if (off < half + 3)
+                    img.set(x, y, {b ? 255 : 140, 210, b ? 120 : 255,
+                                   static_cast<int>((off < half ? 1.0f : (half + 3 - off) / 3) * (110 - y / 6))});
+            }
+        }
+    return img;
+}
+
+std::vector<std::uint8_t> drawBeams(FlxRenderer& renderer, const TextureSource& src, std::vector<std::uint8_t>& pixels,
+                                    FlxShader* shader = nullptr) {
+    renderer.beginFrame(320, 240, FlxRect(0, 0, 320, 240), 320, 240);
+    renderer.fillRect(FlxRect(0, 0, 320, 240), 0xFF203040);
+    const std::array<RenderVertex, 4> quads[] = {
+        quad(-150.37f, -100.71f, 1024, 600),
+        quad(-700.2f, -300.4f, 1024 * 1.3f, 600 * 1.3f, 1, 0.8f, 0.6f, 0.9f),
+        quad(-60.5f, 10.25f, 1024 * 0.9f, 600 * 0.9f, 1, 1, 1, 1, 1, 0, 0, 1),
+        quad(200.3f, 120.6f, 100, 90, 1, 1, 1, 1, 0.1f, 0.2f, 0.3f, 0.45f),
+    };
+    for (const auto& q : quads) renderer.drawQuad(src, shader, BlendMode::Normal, q.data());
+    renderer.endFrame();
+    int w = 0, h = 0;
+    pixels = renderer.readPixels(w, h);
+    return pixels;
+}
+
+// Beams of light across a picture: held as the blocks of it that show,
+// packed into one texture, drawn as the whole picture is (every quad in one
+// draw call). With a shader of its own it is whole again.
+TEST_F(TextureUploadTest, APictureMostlyTransparentIsHeldAsTheBlocksThatShow) {
+    Image beams = beamsPicture();
+    beams.smooth = true;
+    const std::size_t whole = std::size_t(1024) * 600 * 4;
+    const auto expected = drawBeams(renderer, beams.source(), pixels);
+    renderer.releaseTexture(&beams);
+
+    StreamedPixels file(beamsPicture());
+    EXPECT_LE(worstDifference(drawBeams(renderer, file.source(), pixels), expected), 1);
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    EXPECT_EQ(file.pixelsAsked, 0);
+    EXPECT_GT(renderer.textureBytes(), 0u);
+    EXPECT_LT(renderer.textureBytes(), whole / 2);
+
+    auto plain = make<FlxShader>("void main() { fragColor = flxTexture(vTexCoord); }");
+    const auto withShader = drawBeams(renderer, beams.source(), pixels, plain.get());
+    renderer.releaseTexture(&beams);
+    EXPECT_EQ(worstDifference(drawBeams(renderer, file.source(), pixels, plain.get()), withShader), 0);
+    EXPECT_EQ(renderer.textureBytes(), whole);
+}
+
+// A picture from a file first shown a little smaller than its size (a
+// character on a stage seen at 0.8) is held at that size, and looks as the
+// whole one does there; shown larger by a third, it is made again whole.
+// One made at run time is held whole.
+TEST_F(TextureUploadTest, APictureFromAFileShownALittleSmallerIsHeldAtThatSize) {
+    Image gradient(400, 300, {0, 0, 0, 255});
+    for (int y = 0; y < gradient.height; ++y)
+        for (int x = 0; x < gradient.width; ++x) gradient.set(x, y, {x * 255 / 399, y * 255 / 299, 128, 255});
+    gradient.smooth = true;
+    auto drawAt = [&](const TextureSource& src, float scale) {
+        begin(320, 240);
+        renderer.drawQuad(src, nullptr, BlendMode::Normal, quad(-10.3f, -5.2f, 400 * scale, 300 * scale).data());
+        finish();
+        return pixels;
+    };
+    const auto expected = drawAt(gradient.source(), 0.8f);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(400) * 300 * 4);
+    renderer.releaseTexture(&gradient);
+
+    StreamedPixels file(gradient);
+    EXPECT_LE(worstDifference(drawAt(file.source(), 0.8f), expected), 2);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(320) * 240 * 4);
+    EXPECT_EQ(file.pixelsAsked, 0);
+    drawAt(file.source(), 0.95f);  // a camera's bump: still the smaller copy
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(320) * 240 * 4);
+    const auto larger = drawAt(file.source(), 1.2f);
+    EXPECT_EQ(renderer.textureBytes(), std::size_t(400) * 300 * 4);
+    renderer.releaseTexture(&file);
+    EXPECT_EQ(worstDifference(drawAt(gradient.source(), 1.2f), larger), 0);
 }
 
 }  // namespace
