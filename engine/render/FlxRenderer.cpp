@@ -320,7 +320,8 @@ int FlxRenderer::texturePages() const {
 std::size_t FlxRenderer::textureBytes() const {
     std::size_t bytes = 0;
     for (const auto& [key, t] : textures_) {
-        std::size_t own = static_cast<std::size_t>(t->packedW) * static_cast<std::size_t>(t->packedH) * 4;
+        std::size_t own = static_cast<std::size_t>(t->packedW) * static_cast<std::size_t>(t->packedH) *
+                          (t->compressed ? 1 : 4);
         if (own == 0)
             for (const Tile& tile : t->tiles)
                 own += t->compressed ? compressedSize(tile.w, tile.h, tile.opaque)
@@ -342,15 +343,13 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
         TexturePage& p = *pages_[i];
         if (p.live == 0) {
-            // Nothing on it any more (the state that filled it is gone): a
-            // new one, from the first size, for what comes next.
+            // Nothing on it any more (the state that filled it is gone): the
+            // next state's pictures go on its texture, from the start. A new
+            // one made now would grow, copied each time, beside the old one
+            // (a software driver frees it only a frame or two later); what
+            // the new state leaves unused is cut off once it has settled.
             p.shelves.clear();
-            if (p.id) {
-                flush();
-                glDeleteTextures(1, &p.id);
-                p.id = 0;
-                p.width = p.height = 0;
-            }
+            if (p.id) p.trimAfter = frames_ + PAGE_TRIM_FRAMES;
         }
         if (!p.sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH)) continue;
         if (p.id && (pageW > p.width || pageH > p.height)) {
@@ -630,11 +629,17 @@ void FlxRenderer::endFrame() {
     }
     // Pages nothing is on any more (a state's pictures gone with it) give
     // their memory back; the slot is filled again when a picture needs one.
-    for (auto& page : pages_)
+    for (auto& page : pages_) {
         if (page->live == 0 && page->id) {
             glDeleteTextures(1, &page->id);
             page->id = 0;
+            page->width = page->height = 0;
+        } else if (page->trimAfter && frames_ >= page->trimAfter) {
+            page->trimAfter = 0;
+            page->trim(std::min(PAGE_FIRST_SIZE, maxTextureSize_));
         }
+    }
+    ++frames_;
     if (clipOn_) {
         clipOn_ = false;
         applyClip();

@@ -135,6 +135,9 @@ public:
     // A page's side at its largest, and when it is made.
     static constexpr int PAGE_SIZE = 2048;
     static constexpr int PAGE_FIRST_SIZE = 512;
+    // Frames after a page is filled again from empty until it is cut down
+    // to what the new pictures on it take.
+    static constexpr int PAGE_TRIM_FRAMES = 120;
     static constexpr int PAGE_PICTURE_MAX = 512;
     // Shared pages on or off (tests and benchmarks compare): every texture
     // is let go and uploaded again at its next draw.
@@ -163,7 +166,8 @@ public:
     static constexpr int STREAM_ROWS = 64;
     // A large picture drawn with the default shader whose blocks of this
     // size that show take no more than three quarters of it is held as
-    // those blocks alone, packed into one texture.
+    // those blocks alone, packed into one texture (compressed where
+    // compression is on: only the blocks are ever sampled).
     static constexpr int SPARSE_BLOCK = 64;
     static constexpr long SPARSE_MIN_PIXELS = 512L * 512L;
 
@@ -185,7 +189,8 @@ private:
     static void deleteTiles(std::vector<Tile>& tiles);
     // Rows of the picture, top-down, to `each` (rows, first row, count).
     using RowStream = std::function<bool(const std::function<void(const std::uint8_t*, int, int)>& each)>;
-    bool uploadSparse(Texture& t, const BlockCoverage& cover, const RowStream& stream);
+    // compress: the packed blocks block-compressed.
+    bool uploadSparse(Texture& t, const BlockCoverage& cover, bool compress, const RowStream& stream);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
     void leavePage(Texture& t);
@@ -225,6 +230,7 @@ private:
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     int gpuMaxTextureSize_ = 0, maxTextureSize_ = 0;
     int uploads_ = 0;
+    unsigned long frames_ = 0;  // frames ended
     // Pixels uploaded this frame; past the threshold, freed memory goes back at its end.
     std::size_t frameUploadBytes_ = 0;
     static constexpr std::size_t TRIM_AFTER_UPLOAD_BYTES = std::size_t(4) << 20;

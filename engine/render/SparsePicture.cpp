@@ -34,9 +34,9 @@ void BlockCoverage::addRows(const std::uint8_t* rows, int y, int count) {
     }
 }
 
-std::vector<SparseBlock> BlockCoverage::layout(int maxSize, int& texW, int& texH) const {
+std::vector<SparseBlock> BlockCoverage::layout(int maxSize, int slot, int& texW, int& texH) const {
     std::vector<SparseBlock> blocks;
-    const int slot = block_ + 2;
+    slot = std::max(slot, block_ + 2);
     const long shown = std::count(shows_.begin(), shows_.end(), 1);
     const int fit = maxSize / slot;
     if (shown == 0 || fit == 0) return blocks;

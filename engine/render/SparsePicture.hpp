@@ -20,10 +20,10 @@ class BlockCoverage {
 public:
     BlockCoverage(int width, int height, int block);
     void addRows(const std::uint8_t* rows, int y, int count);
-    // The blocks that show, each in a place (block + 2 texels square) of a
-    // texture of texW x texH, at most maxSize in each direction; empty when
-    // they do not fit.
-    std::vector<SparseBlock> layout(int maxSize, int& texW, int& texH) const;
+    // The blocks that show, each in a place `slot` texels square (at least
+    // block + 2; its pixels start a texel in) of a texture of texW x texH,
+    // at most maxSize in each direction; empty when they do not fit.
+    std::vector<SparseBlock> layout(int maxSize, int slot, int& texW, int& texH) const;
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 

@@ -68,6 +68,30 @@ bool TexturePage::grow(int pageW, int pageH) {
     return true;
 }
 
+bool TexturePage::trim(int least) {
+    int bottom = 0, right = 0;
+    for (const Shelf& s : shelves) {
+        bottom = std::max(bottom, s.y + s.height);
+        right = std::max(right, s.used);
+    }
+    // The sizes it would have grown to for what it holds.
+    int columns = std::min(least, width);
+    while (columns < right && columns < width) columns = std::min(columns * 2, width);
+    const int rows = std::min(height, std::max(least, (bottom + GROW_ROWS - 1) / GROW_ROWS * GROW_ROWS));
+    if (!id || (columns == width && rows == height)) return false;
+    const GLuint cut = newRgbaTexture(columns, rows);
+    if (!cut) return false;
+    if (bottom > 0 && right > 0 && !copyTexels(id, 0, 0, right, bottom, cut)) {
+        glDeleteTextures(1, &cut);
+        return false;
+    }
+    glDeleteTextures(1, &id);
+    id = cut;
+    width = columns;
+    height = rows;
+    return true;
+}
+
 unsigned newRgbaTexture(int width, int height) {
     GLuint id = 0;
     glGenTextures(1, &id);

@@ -19,6 +19,9 @@ struct TexturePage {
     int width = 0, height = 0;  // of its texture
     std::vector<Shelf> shelves;
     int live = 0;  // pictures on it
+    // Filled again from empty (the next state's pictures on the last one's
+    // texture): the frame after which it is cut down to what it holds.
+    unsigned long trimAfter = 0;
 
     // Where a w x h place goes on a page of this size, and takes it; false
     // (nothing taken) when it does not fit.
@@ -33,6 +36,11 @@ struct TexturePage {
     // The texture made larger, with what is on it; false (the page as it
     // was) when it cannot be. Quads batched from it must be sent first.
     bool grow(int pageW, int pageH);
+    // The texture cut down to the size it would have grown to for what its
+    // shelves hold (from `least` a side), with what is on it; false when
+    // that saves nothing or cannot be done. Quads batched from it must be
+    // sent first.
+    bool trim(int least);
 };
 
 // An empty RGBA texture, linear and clamped at its edges; 0 when GL gives none.

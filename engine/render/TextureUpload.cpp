@@ -275,7 +275,8 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                         t.cropped = true;
                     }
                 } else if (large) {
-                    uploaded = uploadSparse(t, cover, [&](const auto& each) { return stream(each); });
+                    uploaded = uploadSparse(t, cover, compressionOn_ && src.smooth,
+                                            [&](const auto& each) { return stream(each); });
                 }
             }
             if (!t.cropped) {
@@ -315,13 +316,27 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     return done();
 }
 
-bool FlxRenderer::uploadSparse(Texture& t, const BlockCoverage& cover, const RowStream& stream) {
+bool FlxRenderer::uploadSparse(Texture& t, const BlockCoverage& cover, bool compress, const RowStream& stream) {
+    // Compressed, each block's place is whole blocks of four texels, so
+    // that no block of the compression takes texels of two.
+    const int slot = compress ? (SPARSE_BLOCK + 2 + 3) / 4 * 4 : SPARSE_BLOCK + 2;
     int texW = 0, texH = 0;
-    std::vector<SparseBlock> blocks = cover.layout(maxTextureSize_, texW, texH);
+    std::vector<SparseBlock> blocks = cover.layout(maxTextureSize_, slot, texW, texH);
     // Worth it when the blocks' texture is a good deal smaller than the whole.
     if (blocks.empty() || static_cast<long>(texW) * texH * 4 > static_cast<long>(t.width) * t.height * 3)
         return false;
-    const GLuint packed = newRgbaTexture(texW, texH);
+    GLuint packed = 0;
+    if (compress) {
+        glGenTextures(1, &packed);
+        glBindTexture(GL_TEXTURE_2D, packed);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        setFilter(true);
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGBA_DXT5, texW, texH, 0,
+                               static_cast<GLsizei>(compressedSize(texW, texH, false)), nullptr);
+    } else {
+        packed = newRgbaTexture(texW, texH);
+    }
     if (!packed) return false;
     std::vector<Tile> tiles(static_cast<std::size_t>(cover.columns()) * cover.rows());
     for (int r = 0; r < cover.rows(); ++r)
@@ -333,20 +348,37 @@ bool FlxRenderer::uploadSparse(Texture& t, const BlockCoverage& cover, const Row
             tile.h = std::min(SPARSE_BLOCK, t.height - tile.y);
         }
     glBindTexture(GL_TEXTURE_2D, packed);
-    BlockAssembler assembler(t.width, t.height, SPARSE_BLOCK, blocks,
-                             [&](const SparseBlock& b, const std::uint8_t* pixels) {
-                                 glTexSubImage2D(GL_TEXTURE_2D, 0, b.texX - 1, b.texY - 1, b.w + 2, b.h + 2,
-                                                 GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-                                 Tile& tile = tiles[static_cast<std::size_t>(b.y / SPARSE_BLOCK) *
-                                                        cover.columns() +
-                                                    b.x / SPARSE_BLOCK];
-                                 tile.id = packed;
-                                 tile.w = b.w;
-                                 tile.texX = b.texX;
-                                 tile.texY = b.texY;
-                                 tile.texW = texW;
-                                 tile.texH = texH;
-                             });
+    std::vector<std::uint8_t> place(compress ? static_cast<std::size_t>(slot) * slot * 4 : 0);
+    BlockAssembler assembler(
+        t.width, t.height, SPARSE_BLOCK, blocks, [&](const SparseBlock& b, const std::uint8_t* pixels) {
+            const int w = b.w + 2, h = b.h + 2;
+            if (compress) {
+                // The block and its border in the corner of its place, the
+                // rest of the place repeating their last column and row.
+                for (int y = 0; y < slot; ++y) {
+                    const std::uint8_t* src = pixels + static_cast<std::size_t>(std::min(y, h - 1)) * w * 4;
+                    std::uint8_t* dst = &place[static_cast<std::size_t>(y) * slot * 4];
+                    std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+                    for (int x = w; x < slot; ++x) std::memcpy(dst + x * 4, src + (w - 1) * 4, 4);
+                }
+                PictureCompressor compressor(slot, slot, [&](const std::uint8_t* bytes, int, int blockRows) {
+                    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, b.texX - 1, b.texY - 1, slot, slot,
+                                              COMPRESSED_RGBA_DXT5,
+                                              static_cast<GLsizei>(slot / 4 * 16 * blockRows), bytes);
+                });
+                compressor.addRows(place.data(), slot);
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, b.texX - 1, b.texY - 1, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                pixels);
+            }
+            Tile& tile = tiles[static_cast<std::size_t>(b.y / SPARSE_BLOCK) * cover.columns() + b.x / SPARSE_BLOCK];
+            tile.id = packed;
+            tile.w = b.w;
+            tile.texX = b.texX;
+            tile.texY = b.texY;
+            tile.texW = texW;
+            tile.texH = texH;
+        });
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     if (!stream([&](const std::uint8_t* rows, int, int n) { assembler.addRows(rows, n); })) {
@@ -358,6 +390,7 @@ bool FlxRenderer::uploadSparse(Texture& t, const BlockCoverage& cover, const Row
     t.columns = cover.columns();
     t.rows = cover.rows();
     t.cropped = true;
+    t.compressed = compress;
     t.packedW = texW;
     t.packedH = texH;
     return true;

@@ -629,7 +629,8 @@ TEST_F(TextureTest, AnEmptyPageGivesItsMemoryBackAtTheFrameEnd) {
 // A page starts small, doubles its width while that is the shorter side (at
 // once as wide as a wider picture), then grows GROW_ROWS rows at a time,
 // keeping the pictures already on it where they were. Let go of and filled
-// again in one frame (a state switch), it starts small again.
+// again in one frame (a state switch), the new pictures go on its texture
+// from the start, and PAGE_TRIM_FRAMES later it is cut down to what they take.
 TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     renderer.setTexturePages(true);
     const std::size_t first = FlxRenderer::PAGE_FIRST_SIZE;
@@ -663,10 +664,19 @@ TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
 
     for (Image& img : images) renderer.releaseTexture(&img);
     Image small(20, 20, {1, 2, 3, 255});
+    for (int frame = 0; frame <= FlxRenderer::PAGE_TRIM_FRAMES; ++frame) {
+        begin(8, 8);
+        draw(small, quad(0, 0, 8, 8));
+        finish();
+        if (frame == 0) {
+            EXPECT_EQ(renderer.textureBytes(), first * 2 * (first + TexturePage::GROW_ROWS) * 4);
+        }
+        EXPECT_TRUE(near(pixel(4, 4), {1, 2, 3, 255})) << frame;
+    }
+    EXPECT_EQ(renderer.textureBytes(), first * first * 4);
     begin(8, 8);
     draw(small, quad(0, 0, 8, 8));
     finish();
-    EXPECT_EQ(renderer.textureBytes(), first * first * 4);
     EXPECT_TRUE(near(pixel(4, 4), {1, 2, 3, 255}));
     renderer.releaseTexture(&small);
     begin(8, 8);

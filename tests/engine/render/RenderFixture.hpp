@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +54,23 @@ inline std::array<RenderVertex, 4> quad(float x, float y, float w, float h, floa
              {x + w, y, u1, v0, r, g, b, a},
              {x + w, y + h, u1, v1, r, g, b, a},
              {x, y + h, u0, v1, r, g, b, a}}};
+}
+
+// 1024 x 600, transparent but for two slanted beams that fade downwards,
+// with soft edges.
+inline Image beamsPicture() {
+    Image img(1024, 600, {0, 0, 0, 0});
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float centres[2] = {200 + y * 0.5f, 820 - y * 0.4f};
+            for (int b = 0; b < 2; ++b) {
+                const float off = std::fabs(x - centres[b]), half = 20 + y * 0.08f;
+                if (off < half + 3)
+                    img.set(x, y, {b ? 255 : 140, 210, b ? 120 : 255,
+                                   static_cast<int>((off < half ? 1.0f : (half + 3 - off) / 3) * (110 - y / 6))});
+            }
+        }
+    return img;
 }
 
 // Pixels from a file, handed over at upload.

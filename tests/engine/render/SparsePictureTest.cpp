@@ -22,7 +22,7 @@ std::set<std::pair<int, int>> shownBlocks(Picture& p, int block, int maxSize, in
     BlockCoverage cover(p.w, p.h, block);
     for (int y = 0; y < p.h; y += 5) cover.addRows(p.at(0, y), y, std::min(5, p.h - y));
     std::set<std::pair<int, int>> shown;
-    for (const SparseBlock& b : cover.layout(maxSize, texW, texH)) shown.insert({b.x / block, b.y / block});
+    for (const SparseBlock& b : cover.layout(maxSize, 0, texW, texH)) shown.insert({b.x / block, b.y / block});
     return shown;
 }
 
@@ -42,7 +42,7 @@ TEST(SparsePicture, TheBlocksThatShowAreThoseFilteringWouldRead) {
     BlockCoverage cover(p.w, p.h, 16);
     cover.addRows(p.rgba.data(), 0, p.h);
     std::set<std::pair<int, int>> places;
-    for (const SparseBlock& b : cover.layout(4096, texW, texH)) {
+    for (const SparseBlock& b : cover.layout(4096, 0, texW, texH)) {
         EXPECT_TRUE(places.insert({b.texX, b.texY}).second);
         EXPECT_GE(b.texX, 1);
         EXPECT_GE(b.texY, 1);
@@ -67,7 +67,7 @@ TEST(SparsePicture, EachBlockComesWithTheTexelsAroundIt) {
     BlockCoverage cover(p.w, p.h, 64);
     cover.addRows(p.rgba.data(), 0, p.h);
     int texW = 0, texH = 0;
-    const std::vector<SparseBlock> blocks = cover.layout(4096, texW, texH);
+    const std::vector<SparseBlock> blocks = cover.layout(4096, 0, texW, texH);
     ASSERT_EQ(blocks.size(), 6u);
     for (int feed : {1, 7, 64, 70}) {
         SCOPED_TRACE(feed);

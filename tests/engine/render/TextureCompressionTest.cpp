@@ -199,6 +199,31 @@ TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePictur
     EXPECT_EQ(opaqueStreamed.pixelsAsked, 0);
 }
 
+// A picture held as the blocks of it that show (beams of light) is
+// compressed too: a byte a texel of its packed blocks, drawn close to the
+// picture whole.
+TEST_F(CompressedTextureTest, APictureHeldAsItsBlocksIsCompressedToo) {
+    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    Image beams = beamsPicture();
+    beams.smooth = true;
+    auto drawIt = [&](const TextureSource& src) {
+        begin(320, 240);
+        renderer.drawQuad(src, nullptr, BlendMode::Normal, quad(-150.37f, -100.71f, 1024, 600).data());
+        finish();
+        return pixels;
+    };
+    const auto expected = drawIt(beams.source());
+    renderer.releaseTexture(&beams);
+    StreamedPixels file(beamsPicture());
+    const auto got = drawIt(file.source());
+    int worst = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - expected[i]));
+    EXPECT_LE(worst, 12);
+    EXPECT_GT(renderer.textureBytes(), 0u);
+    EXPECT_LT(renderer.textureBytes(), std::size_t(1024) * 600 / 2);
+    EXPECT_EQ(file.pixelsAsked, 0);
+}
+
 TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayExact) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
     const std::size_t rgba = std::size_t(1024) * 1024 * 4;

@@ -205,23 +205,6 @@ TEST_F(TextureUploadTest, APictureOfOneColourIsHeldAsItsOnePixel) {
 namespace flx::test {
 namespace {
 
-// 1024 x 600, transparent but for two slanted beams that fade downwards,
-// with soft edges.
-Image beamsPicture() {
-    Image img(1024, 600, {0, 0, 0, 0});
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const float centres[2] = {200 + y * 0.5f, 820 - y * 0.4f};
-            for (int b = 0; b < 2; ++b) {
-                const float off = std::fabs(x - centres[b]), half = 20 + y * 0.08f;
-                if (off < half + 3)
-                    img.set(x, y, {b ? 255 : 140, 210, b ? 120 : 255,
-                                   static_cast<int>((off < half ? 1.0f : (half + 3 - off) / 3) * (110 - y / 6))});
-            }
-        }
-    return img;
-}
-
 std::vector<std::uint8_t> drawBeams(FlxRenderer& renderer, const TextureSource& src, std::vector<std::uint8_t>& pixels,
                                     FlxShader* shader = nullptr) {
     renderer.beginFrame(320, 240, FlxRect(0, 0, 320, 240), 320, 240);
