@@ -438,6 +438,14 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
             t.mipmapped = true;
             ++mipmappedTextures_;
             if (!upload(t, tex)) return;
+        } else if (t.packedW) {
+            // Mipmaps of packed blocks would mix in their neighbours too: the
+            // picture whole, with its mipmaps.
+            if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+            t.croppable = false;
+            t.mipmapped = true;
+            ++mipmappedTextures_;
+            if (!upload(t, tex)) return;
         } else {
             makeMipmaps(t);
         }

@@ -239,6 +239,21 @@ TEST_F(TextureUploadTest, APictureMostlyTransparentIsHeldAsTheBlocksThatShow) {
     EXPECT_GT(renderer.textureBytes(), 0u);
     EXPECT_LT(renderer.textureBytes(), whole / 2);
 
+    // Shown at a quarter of its size: whole, with mipmaps, as the picture in
+    // memory is (mipmaps of packed blocks would mix in their neighbours).
+    auto quarter = [&](const TextureSource& src) {
+        begin(320, 240);
+        renderer.drawQuad(src, nullptr, BlendMode::Normal, quad(10.5f, 20.25f, 256, 150).data());
+        finish();
+        return pixels;
+    };
+    drawBeams(renderer, beams.source(), pixels);  // shown whole first, as the file was
+    const auto small = quarter(beams.source());
+    renderer.releaseTexture(&beams);
+    EXPECT_LE(worstDifference(quarter(file.source()), small), 1);
+    EXPECT_EQ(renderer.textureBytes(), whole + whole / 3);
+    renderer.releaseTexture(&file);
+
     auto plain = make<FlxShader>("void main() { fragColor = flxTexture(vTexCoord); }");
     const auto withShader = drawBeams(renderer, beams.source(), pixels, plain.get());
     renderer.releaseTexture(&beams);
