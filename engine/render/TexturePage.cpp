@@ -54,18 +54,22 @@ bool TexturePage::make(int pageW, int pageH) {
     return id != 0;
 }
 
-bool TexturePage::grow(int pageW, int pageH) {
-    const GLuint grown = newRgbaTexture(pageW, pageH);
-    if (!grown) return false;
-    if (!copyTexels(id, 0, 0, width, height, grown)) {
-        glDeleteTextures(1, &grown);
+bool TexturePage::remake(int pageW, int pageH, int keepW, int keepH) {
+    const GLuint made = newRgbaTexture(pageW, pageH);
+    if (!made) return false;
+    if (keepW > 0 && keepH > 0 && !copyTexels(id, 0, 0, keepW, keepH, made)) {
+        glDeleteTextures(1, &made);
         return false;
     }
     glDeleteTextures(1, &id);
-    id = grown;
+    id = made;
     width = pageW;
     height = pageH;
     return true;
+}
+
+bool TexturePage::grow(int pageW, int pageH) {
+    return remake(pageW, pageH, width, height);
 }
 
 bool TexturePage::trim(int least) {
@@ -79,17 +83,7 @@ bool TexturePage::trim(int least) {
     while (columns < right && columns < width) columns = std::min(columns * 2, width);
     const int rows = std::min(height, std::max(least, (bottom + GROW_ROWS - 1) / GROW_ROWS * GROW_ROWS));
     if (!id || (columns == width && rows == height)) return false;
-    const GLuint cut = newRgbaTexture(columns, rows);
-    if (!cut) return false;
-    if (bottom > 0 && right > 0 && !copyTexels(id, 0, 0, right, bottom, cut)) {
-        glDeleteTextures(1, &cut);
-        return false;
-    }
-    glDeleteTextures(1, &id);
-    id = cut;
-    width = columns;
-    height = rows;
-    return true;
+    return remake(columns, rows, right, bottom);
 }
 
 unsigned newRgbaTexture(int width, int height) {

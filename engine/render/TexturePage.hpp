@@ -41,6 +41,11 @@ struct TexturePage {
     // that saves nothing or cannot be done. Quads batched from it must be
     // sent first.
     bool trim(int least);
+
+private:
+    // A new texture of pageW x pageH in place of the old one, with the
+    // keepW x keepH texels at its corner copied over.
+    bool remake(int pageW, int pageH, int keepW, int keepH);
 };
 
 // An empty RGBA texture, linear and clamped at its edges; 0 when GL gives none.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "RenderFixture.hpp"
@@ -28,21 +29,25 @@ Image patchPicture() {
 
 // The same scene, quads at fractional places, enlarged, shrunk a little,
 // flipped and by a sub-rectangle that cuts through the patch.
-std::vector<std::uint8_t> drawScene(FlxRenderer& renderer, const TextureSource& src,
-                                    std::vector<std::uint8_t>& pixels, FlxShader* shader = nullptr) {
-    renderer.beginFrame(200, 120, FlxRect(0, 0, 200, 120), 200, 120);
-    renderer.fillRect(FlxRect(0, 0, 200, 120), 0xFF336699);
-    const std::array<RenderVertex, 4> quads[] = {
-        quad(-120.37f, -30.71f, 256, 128),
-        quad(-200.2f, 10.4f, 256 * 1.7f, 128 * 1.7f, 1, 0.8f, 0.6f, 0.9f),
-        quad(60.5f, 70.25f, 256 * 0.8f, 128 * 0.8f, 1, 1, 1, 1, 1, 0, 0, 1),
-        quad(5.3f, 5.6f, 60, 40, 1, 1, 1, 1, 0.6f, 0.3f, 0.66f, 0.42f),
-    };
+// The quads of `src` over a ground of one colour in a w x h window, read back.
+std::vector<std::uint8_t> drawQuads(FlxRenderer& renderer, const TextureSource& src,
+                                    std::vector<std::uint8_t>& pixels, FlxShader* shader, int w, int h,
+                                    FlxColor ground, std::initializer_list<std::array<RenderVertex, 4>> quads) {
+    renderer.beginFrame(w, h, FlxRect(0, 0, w, h), w, h);
+    renderer.fillRect(FlxRect(0, 0, w, h), ground);
     for (const auto& q : quads) renderer.drawQuad(src, shader, BlendMode::Normal, q.data());
     renderer.endFrame();
-    int w = 0, h = 0;
     pixels = renderer.readPixels(w, h);
     return pixels;
+}
+
+std::vector<std::uint8_t> drawScene(FlxRenderer& renderer, const TextureSource& src,
+                                    std::vector<std::uint8_t>& pixels, FlxShader* shader = nullptr) {
+    return drawQuads(renderer, src, pixels, shader, 200, 120, 0xFF336699,
+                     {quad(-120.37f, -30.71f, 256, 128),
+                      quad(-200.2f, 10.4f, 256 * 1.7f, 128 * 1.7f, 1, 0.8f, 0.6f, 0.9f),
+                      quad(60.5f, 70.25f, 256 * 0.8f, 128 * 0.8f, 1, 1, 1, 1, 1, 0, 0, 1),
+                      quad(5.3f, 5.6f, 60, 40, 1, 1, 1, 1, 0.6f, 0.3f, 0.66f, 0.42f)});
 }
 
 int worstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -207,19 +212,11 @@ namespace {
 
 std::vector<std::uint8_t> drawBeams(FlxRenderer& renderer, const TextureSource& src, std::vector<std::uint8_t>& pixels,
                                     FlxShader* shader = nullptr) {
-    renderer.beginFrame(320, 240, FlxRect(0, 0, 320, 240), 320, 240);
-    renderer.fillRect(FlxRect(0, 0, 320, 240), 0xFF203040);
-    const std::array<RenderVertex, 4> quads[] = {
-        quad(-150.37f, -100.71f, 1024, 600),
-        quad(-700.2f, -300.4f, 1024 * 1.3f, 600 * 1.3f, 1, 0.8f, 0.6f, 0.9f),
-        quad(-60.5f, 10.25f, 1024 * 0.9f, 600 * 0.9f, 1, 1, 1, 1, 1, 0, 0, 1),
-        quad(200.3f, 120.6f, 100, 90, 1, 1, 1, 1, 0.1f, 0.2f, 0.3f, 0.45f),
-    };
-    for (const auto& q : quads) renderer.drawQuad(src, shader, BlendMode::Normal, q.data());
-    renderer.endFrame();
-    int w = 0, h = 0;
-    pixels = renderer.readPixels(w, h);
-    return pixels;
+    return drawQuads(renderer, src, pixels, shader, 320, 240, 0xFF203040,
+                     {quad(-150.37f, -100.71f, 1024, 600),
+                      quad(-700.2f, -300.4f, 1024 * 1.3f, 600 * 1.3f, 1, 0.8f, 0.6f, 0.9f),
+                      quad(-60.5f, 10.25f, 1024 * 0.9f, 600 * 0.9f, 1, 1, 1, 1, 1, 0, 0, 1),
+                      quad(200.3f, 120.6f, 100, 90, 1, 1, 1, 1, 0.1f, 0.2f, 0.3f, 0.45f)});
 }
 
 // Beams of light across a picture: held as the blocks of it that show,
