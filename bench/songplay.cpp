@@ -7,7 +7,7 @@
 // figure before), what the textures and the sounds take at the song's end,
 // the CPU time of a frame, and the song frames' draw calls against their
 // distinct textures plus shader programs. Needs the content pack in the
-// build tree.
+// build tree; QUORVEL_SONG=<song> measures another song than the longest.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -85,7 +85,9 @@ void BM_SongPlayMemory(benchmark::State& state) {
     fs::current_path(QUORVEL_BINARY_DIR);
     ManifestResources::init();
     ManifestResources::preload();
-    const std::string song = longestSong();
+    // QUORVEL_SONG names another song of the pack to measure.
+    const char* chosen = std::getenv("QUORVEL_SONG");
+    const std::string song = chosen && *chosen ? chosen : longestSong();
 
     for (auto _ : state) {
         flx::WindowAttributes attributes;

@@ -160,8 +160,9 @@ public:
     bool textureCompression() const { return compressionOn_; }
     // Smallest picture (in pixels) worth compressing.
     static constexpr long COMPRESS_MIN_PIXELS = 512L * 512L;
-    // Pictures this large (16 MiB exact) are compressed whatever they show.
-    static constexpr long COMPRESS_LARGE_PIXELS = 4L << 20;
+    // Pictures this large (8 MiB exact, a stage's wall) are compressed
+    // whatever they show.
+    static constexpr long COMPRESS_LARGE_PIXELS = 2L << 20;
     // Rows of a picture uploaded (or compressed) as its file is read, at a time.
     static constexpr int STREAM_ROWS = 64;
     // A large picture drawn with the default shader whose blocks of this
