@@ -62,6 +62,10 @@ constexpr int MOST_REDUCTION = 8;
 // Pictures from files shown at least this much smaller (a character on a
 // stage the camera shows at 0.9) are held at the size they are shown at.
 constexpr float LEAST_REDUCTION = 1.1f;
+// Sharp pictures drawn at least this much larger than their size are pixel
+// art; drawn smaller (a stage left unfiltered) they are compressed as
+// smooth ones are.
+constexpr float PIXEL_ART_SCALE = 2.0f;
 
 RenderVertex lerp(const RenderVertex& a, const RenderVertex& b, float k) {
     return {a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k, a.u + (b.u - a.u) * k, a.v + (b.v - a.v) * k,
@@ -226,7 +230,8 @@ void FlxRenderer::applyClip() {
               static_cast<GLsizei>(std::max(0L, bottom - top)));
 }
 
-FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage, float shrink, float shown) {
+FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage, float shrink, float shown,
+                                           bool magnified) {
     const bool shrunk = shrink >= 2;
     auto it = textures_.find(src.key);
     if (it == textures_.end()) {
@@ -247,6 +252,7 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         // whose memory is what counts, are compressed.
         const long held = std::lround(src.width / t->reduction) * std::lround(src.height / t->reduction);
         t->compressible = shown <= SHEET_SHARE || held >= COMPRESS_LARGE_PIXELS;
+        t->exact = magnified;
         t->pageable = pagesOn_ && onPage && (t->uniform || pageSized(src.width, src.height));
         t->croppable = onPage;
         if (!upload(*t, src)) return nullptr;
@@ -348,7 +354,7 @@ bool FlxRenderer::placeOnPage(Texture& t) {
             // one made now would grow, copied each time, beside the old one
             // (a software driver frees it only a frame or two later); what
             // the new state leaves unused is cut off once it has settled.
-            p.shelves.clear();
+            p.clear();
             if (p.id) p.trimAfter = frames_ + PAGE_TRIM_FRAMES;
         }
         if (!p.sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH)) continue;
@@ -412,13 +418,24 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
     FlxShader* program = usable(shader);
     const float pixelsPerGameX = static_cast<float>(viewport_.width / gameW_);
     const float pixelsPerGameY = static_cast<float>(viewport_.height / gameH_);
-    const float shrink = !tex.smooth
-                             ? 0.0f
-                             : shrinkage(v, static_cast<float>(tex.width), static_cast<float>(tex.height),
-                                         pixelsPerGameX, pixelsPerGameY);
-    Texture* found = texture(tex, program == defaultShader_.get(), shrink, shownShare(v));
+    const float texelsPerPixel = shrinkage(v, static_cast<float>(tex.width), static_cast<float>(tex.height),
+                                           pixelsPerGameX, pixelsPerGameY);
+    // Sharp art is never reduced: a smaller copy would average what nearest
+    // sampling picks.
+    const float shrink = tex.smooth ? texelsPerPixel : 0.0f;
+    const bool magnified = !tex.smooth && texelsPerPixel * PIXEL_ART_SCALE <= 1.0f;
+    Texture* found = texture(tex, program == defaultShader_.get(), shrink, shownShare(v), magnified);
     if (!found) return;
     Texture& t = *found;
+    if (magnified && !t.exact) {
+        // Pixel art after all (a sharp picture first shown at its size, now
+        // enlarged): made again exact.
+        t.exact = true;
+        if (t.compressed) {
+            if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+            if (!upload(t, tex)) return;
+        }
+    }
     if (t.uniform) {
         // Its one pixel looks the same at any size: no finer copy, no mipmaps.
     } else if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {

@@ -182,7 +182,7 @@ private:
     // shrink: how many of its pixels a window pixel covers where the quad
     // shows it (2 or more: less than half its size; mipmaps, or for a large
     // picture a reduced copy). shown: the share of the picture the quad shows.
-    Texture* texture(const TextureSource& src, bool onPage, float shrink, float shown);
+    Texture* texture(const TextureSource& src, bool onPage, float shrink, float shown, bool magnified);
     bool upload(Texture& t, const TextureSource& src);
     struct Bounds;
     static Tile keptPart(const Texture& t, const Bounds& seen);

@@ -40,6 +40,9 @@ struct FlxRenderer::Texture {
     // Block-compressed (its tiles; opaque: without alpha). A picture that
     // changed after its first upload is not compressed again.
     bool compressed = false, compressible = true;
+    // Sharp (unfiltered) art drawn enlarged, pixel art: each texel is seen,
+    // so it is never compressed.
+    bool exact = false;
     int width = 0, height = 0, tileSize = 0;
     int columns = 0, rows = 0;
     bool mipmapped = false;   // drawn at less than half its size once: keeps mipmaps from then on

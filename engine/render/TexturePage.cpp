@@ -8,26 +8,46 @@
 namespace flx {
 
 bool TexturePage::take(int w, int h, int pageW, int pageH, int& x, int& y) {
-    if (w > pageW) return false;
-    const int top = shelves.empty() ? 0 : shelves.back().y + shelves.back().height;
-    Shelf* best = nullptr;
-    for (Shelf& s : shelves)
-        if (s.used + w <= pageW && s.height >= h && (!best || s.height < best->height)) best = &s;
-    if (!best && !shelves.empty()) {
-        Shelf& last = shelves.back();
-        if (last.used + w <= pageW && last.y + h <= pageH) {
-            best = &last;
-            best->height = h;
+    if (w > pageW || h > pageH) return false;
+    // A page grown wider has its new columns empty.
+    const int covered = skyline.empty() ? 0 : skyline.back().x + skyline.back().width;
+    if (covered < pageW) skyline.push_back({covered, 0, pageW - covered});
+    std::size_t best = skyline.size();
+    int bestTop = 0;
+    for (std::size_t i = 0; i < skyline.size() && skyline[i].x + w <= pageW; ++i) {
+        // Its top edge: the lowest of the outline under its width.
+        int top = 0;
+        for (std::size_t j = i; j < skyline.size() && skyline[j].x < skyline[i].x + w; ++j)
+            top = std::max(top, skyline[j].y);
+        if (top + h > pageH) continue;
+        if (best == skyline.size() || top < bestTop) {
+            best = i;
+            bestTop = top;
         }
     }
-    if (!best) {
-        if (top + h > pageH) return false;
-        shelves.push_back({top, h, 0});
-        best = &shelves.back();
+    if (best == skyline.size()) return false;
+    x = skyline[best].x;
+    y = bestTop;
+    // The outline under it becomes its bottom edge; the span it ends inside
+    // keeps what is left of it.
+    const int right = x + w;
+    std::size_t after = best;
+    while (after < skyline.size() && skyline[after].x + skyline[after].width <= right) ++after;
+    if (after < skyline.size() && skyline[after].x < right) {
+        skyline[after].width -= right - skyline[after].x;
+        skyline[after].x = right;
     }
-    x = best->used;
-    y = best->y;
-    best->used += w;
+    skyline.erase(skyline.begin() + static_cast<std::ptrdiff_t>(best),
+                  skyline.begin() + static_cast<std::ptrdiff_t>(after));
+    skyline.insert(skyline.begin() + static_cast<std::ptrdiff_t>(best), Span{x, y + h, w});
+    // Side by side at one height, spans are one.
+    for (std::size_t i = 1; i < skyline.size();)
+        if (skyline[i].y == skyline[i - 1].y) {
+            skyline[i - 1].width += skyline[i].width;
+            skyline.erase(skyline.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
     return true;
 }
 
@@ -74,9 +94,9 @@ bool TexturePage::grow(int pageW, int pageH) {
 
 bool TexturePage::trim(int least) {
     int bottom = 0, right = 0;
-    for (const Shelf& s : shelves) {
-        bottom = std::max(bottom, s.y + s.height);
-        right = std::max(right, s.used);
+    for (const Span& s : skyline) {
+        bottom = std::max(bottom, s.y);
+        if (s.y > 0) right = std::max(right, s.x + s.width);
     }
     // The sizes it would have grown to for what it holds.
     int columns = std::min(least, width);

@@ -83,10 +83,10 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         W = blocks ? (src.width + f - 1) / f : std::max(1, static_cast<int>(std::lround(src.width / by)));
         H = blocks ? (src.height + f - 1) / f : std::max(1, static_cast<int>(std::lround(src.height / by)));
     }
-    // Art from a file, large and smooth: compressed. Pixels made or changed
-    // at run time (text, pictures drawn into) stay exact.
+    // Large art from a file, unless it is pixel art: compressed. Pixels made
+    // or changed at run time (text, pictures drawn into) stay exact.
     auto compressed = [&](int w, int h) {
-        return compressionOn_ && t.compressible && src.lazy && src.smooth &&
+        return compressionOn_ && t.compressible && !t.exact && src.lazy &&
                static_cast<long>(w) * h >= COMPRESS_MIN_PIXELS;
     };
     const bool toPage = t.pageable && t.tiles.empty();
@@ -275,7 +275,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                         t.cropped = true;
                     }
                 } else if (large) {
-                    uploaded = uploadSparse(t, cover, compressionOn_ && src.smooth,
+                    uploaded = uploadSparse(t, cover, compressionOn_ && !t.exact,
                                             [&](const auto& each) { return stream(each); });
                 }
             }

@@ -636,7 +636,7 @@ TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     const std::size_t first = FlxRenderer::PAGE_FIRST_SIZE;
     std::vector<Image> images;
     std::vector<Rgba> colours;
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 21; ++i) {
         colours.push_back(i < 12 ? Rgba{20 * i, 255 - 20 * i, 100, 255}
                                  : Rgba{255 - 30 * (i - 12), 30 * (i - 12), 200, 255});
         images.emplace_back(200, i < 12 ? 150 : 100, colours.back());
@@ -648,8 +648,8 @@ TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     };
     drawAll(2);
     EXPECT_EQ(renderer.textureBytes(), first * first * 4);
-    // Twice as wide (five a shelf, three shelves), then GROW_ROWS taller for
-    // a fourth shelf.
+    // Twice as wide (five a row: 3 rows of the taller, and the shorter ones
+    // beside the last and under it), then GROW_ROWS taller for the last three.
     drawAll(images.size());
     EXPECT_EQ(renderer.texturePages(), 1);
     EXPECT_EQ(renderer.textureBytes(), first * 2 * (first + TexturePage::GROW_ROWS) * 4);

@@ -265,5 +265,45 @@ TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayE
     EXPECT_TRUE(near(pixel(128, 128), {255, 255, 255, 255}, 0));
 }
 
+// Sharp (unfiltered) art is compressed as smooth art is where it is drawn
+// at its size or smaller (a stage left unfiltered); drawn enlarged twice or
+// more it is pixel art, every texel seen, and stays exact, also when it is
+// enlarged only after a first, compressed, upload.
+TEST_F(CompressedTextureTest, SharpArtDrawnEnlargedStaysExact) {
+    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    const std::size_t rgba = std::size_t(1024) * 1024 * 4;
+    // The sheet's first frame at `scale` times its size.
+    auto draw = [&](FilePixels& p, float scale) {
+        TextureSource src = p.source();
+        src.smooth = false;
+        begin(200, 200);
+        const auto q = quad(0, 0, 256 * scale, 256 * scale, 1, 1, 1, 1, 0, 0, 0.25f, 0.25f);
+        renderer.drawQuad(src, nullptr, BlendMode::Normal, q.data());
+        finish();
+    };
+    struct Case {
+        float scale;
+        std::size_t bytes;
+    } cases[] = {{1.0f, rgba / 4}, {0.75f, rgba / 4}, {1.9f, rgba / 4}, {2.0f, rgba}, {6.0f, rgba}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        FilePixels p(sheet());
+        draw(p, c.scale);
+        EXPECT_EQ(renderer.textureBytes(), c.bytes);
+        renderer.releaseTexture(&p);
+    }
+
+    FilePixels later(sheet());
+    draw(later, 1.0f);
+    EXPECT_EQ(renderer.textureBytes(), rgba / 4);
+    draw(later, 6.0f);
+    EXPECT_EQ(renderer.textureBytes(), rgba);
+    // The frame's square starts 32 texels in: 192 pixels in at 6 times.
+    EXPECT_TRUE(near(pixel(191, 191), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(near(pixel(193, 193), {230, 30, 30, 255}, 0));
+    draw(later, 1.0f);
+    EXPECT_EQ(renderer.textureBytes(), rgba);  // pixel art from then on
+}
+
 }  // namespace
 }  // namespace flx::test

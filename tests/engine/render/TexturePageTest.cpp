@@ -12,19 +12,17 @@ struct Placed {
     int x, y;  // where it must go
 };
 
-// A short picture goes on the shelf with the least height to spare, beside
-// taller ones rather than on a shelf of its own; the last shelf grows taller
-// for a picture that fits nowhere else; a picture no shelf has the width for
-// starts a new one under the rest.
-TEST(TexturePageTest, PicturesGoOnTheShelfWithTheLeastHeightToSpare) {
+// A picture goes where its top edge is highest up on the outline of what is
+// taken, the leftmost of those; what it covers of a lower part of the outline
+// is given up.
+TEST(TexturePageTest, PicturesGoWhereTheyEndHighestUp) {
     const Placed order[] = {
-        {300, 200, 0, 0},     // shelf 0, 200 tall
-        {100, 50, 300, 0},    // beside it: shelf 0 has the room
-        {300, 30, 0, 200},    // too wide for shelf 0: shelf 1, 30 tall
-        {100, 20, 300, 200},  // both have room: shelf 1 spares less
-        {100, 60, 400, 0},    // taller than shelf 1: shelf 0
-        {100, 40, 400, 200},  // fits no shelf's height: the last one grows to 40
-        {200, 10, 0, 240},    // no shelf has the width: a new one
+        {300, 200, 0, 0},
+        {100, 50, 300, 0},    // beside it, at the top
+        {300, 30, 0, 200},    // too wide beside it: under it
+        {100, 20, 400, 0},    // the top row still has room
+        {100, 60, 400, 20},   // under that: 20 rows down beats 50
+        {200, 10, 300, 80},   // across the two columns, under the lower one
     };
     TexturePage page;
     for (const Placed& p : order) {
@@ -35,9 +33,30 @@ TEST(TexturePageTest, PicturesGoOnTheShelfWithTheLeastHeightToSpare) {
         EXPECT_EQ(y, p.y);
     }
     int x = 0, y = 0;
-    EXPECT_FALSE(page.take(100, 300, 512, 512, x, y));  // 250 rows used: no room for 300 more
-    EXPECT_EQ(page.shelves.size(), 3u);
-    EXPECT_FALSE(page.take(600, 10, 512, 512, x, y));  // wider than the page
+    EXPECT_FALSE(page.take(300, 300, 512, 512, x, y));  // 230 rows taken under any 300 columns
+    EXPECT_FALSE(page.take(600, 10, 512, 512, x, y));   // wider than the page
+    EXPECT_FALSE(page.take(10, 600, 512, 512, x, y));   // taller than the page
+    EXPECT_TRUE(page.take(300, 280, 512, 512, x, y));
+    EXPECT_EQ(y, 230);
+}
+
+// The room beside a tall picture takes short ones stacked, down to its foot
+// (rows as tall as it would have held one row of them); a page made wider
+// has its new columns free from the top.
+TEST(TexturePageTest, ShortPicturesStackBesideATallOne) {
+    TexturePage page;
+    int x = -1, y = -1;
+    ASSERT_TRUE(page.take(100, 500, 512, 512, x, y));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(page.take(100, 100, 512, 512, x, y));
+        EXPECT_EQ(x, 100 + 100 * (i % 4));
+        EXPECT_EQ(y, 100 * (i / 4));
+    }
+    EXPECT_FALSE(page.take(100, 100, 512, 512, x, y));
+    ASSERT_TRUE(page.take(100, 100, 1024, 512, x, y));
+    EXPECT_EQ(x, 500);  // the old width's last 12 columns, and new ones
+    EXPECT_EQ(y, 0);
 }
 
 // A page not made yet starts at the first size, at once as wide as a wider
