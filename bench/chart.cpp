@@ -27,6 +27,7 @@
 #include "core/Conductor.hpp"
 #include "core/Json.hpp"
 #include "core/Paths.hpp"
+#include "core/SystemMemory.hpp"
 #include "objects/Note.hpp"
 #include "play/PlayState.hpp"
 
@@ -188,17 +189,51 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// glibc sorts freed small blocks lazily, on the next large request: made
-// here, so that neither reader pays for the other's (or its own last) value
-// being let go.
-void settleHeap() {
-    void* large = std::malloc(64 * 1024);
-    benchmark::DoNotOptimize(large);
-    std::free(large);
-}
+// The heap each reader (and the note builder) starts from, the case's
+// argument. 0, "given back": what a song meets in the game, whose state
+// switch gives the last state's freed memory back to the system (see
+// FlxGraphic's clean-up); every page of the new value is first touched.
+// 1, "kept": freed memory stays with the allocator, and the next value
+// reuses pages already mapped. Left to glibc's own choice, which of the two
+// a run met was chance (the DOM took 4 or 7 ms by it).
+class HeapState {
+public:
+    explicit HeapState(const benchmark::State& state) : kept_(state.range(0) == 1) {
+#ifdef __GLIBC__
+        if (kept_) mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    }
+    ~HeapState() {
+#ifdef __GLIBC__
+        if (kept_) mallopt(M_TRIM_THRESHOLD, DEFAULT_TRIM_THRESHOLD);
+#endif
+    }
+    HeapState(const HeapState&) = delete;
+    HeapState& operator=(const HeapState&) = delete;
+    // Between two timed values, untimed: freed small blocks sorted (glibc
+    // does it lazily, on the next large request, which would charge it to
+    // the next reader), and given back unless kept.
+    void settle() const {
+        if (!kept_) {
+            flx::returnFreedMemory();
+            return;
+        }
+        void* large = std::malloc(64 * 1024);
+        benchmark::DoNotOptimize(large);
+        std::free(large);
+    }
+    static void label(benchmark::State& state) {
+        state.SetLabel(state.range(0) == 1 ? "heap kept" : "heap given back");
+    }
+
+private:
+    static constexpr int DEFAULT_TRIM_THRESHOLD = 128 * 1024;
+    bool kept_;
+};
 
 void BM_LoadFromJsonOverDom(benchmark::State& state) {
     BenchWorld& w = world();
+    const HeapState heap(state);
     double loadSeconds = 0, domSeconds = 0;
     for (auto _ : state) {
         std::optional<ChartSong> song;
@@ -216,15 +251,16 @@ void BM_LoadFromJsonOverDom(benchmark::State& state) {
         state.PauseTiming();
         song.reset();
         doc.reset();
-        settleHeap();
+        heap.settle();
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["load_ms"] = loadSeconds / n * 1000;
     state.counters["dom_ms"] = domSeconds / n * 1000;
     state.counters["ratio"] = domSeconds > 0 ? loadSeconds / domSeconds : 0;
+    HeapState::label(state);
 }
-BENCHMARK(BM_LoadFromJsonOverDom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromJsonOverDom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first NOTES_TO_BUILD note entries of the chart as notes, each with its
 // hold pieces, chained through prevNote as the play state chains them.
@@ -256,6 +292,7 @@ void BM_BuildNotes(benchmark::State& state) {
     // A song's lifetime, as PlayState::create opens it: each skin and mods/
     // file is looked up once per song.
     Paths::beginSongLookups();
+    const HeapState heap(state);
     for (auto _ : state) {
         std::vector<flx::Ref<Note>> notes;
         notes.reserve(entries.size() * 2);
@@ -280,7 +317,7 @@ void BM_BuildNotes(benchmark::State& state) {
         // generateSong keeps its notes for the song: their end is not its cost.
         state.PauseTiming();
         notes.clear();
-        settleHeap();
+        heap.settle();
         state.ResumeTiming();
     }
     Paths::endSongLookups();
@@ -293,7 +330,8 @@ void BM_BuildNotes(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(built) / 1e6,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     PlayState::SONG = flx::Dynamic();
+    HeapState::label(state);
 }
-BENCHMARK(BM_BuildNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

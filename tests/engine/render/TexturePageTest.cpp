@@ -17,12 +17,12 @@ struct Placed {
 // is given up.
 TEST(TexturePageTest, PicturesGoWhereTheyEndHighestUp) {
     const Placed order[] = {
-        {300, 200, 0, 0},
-        {100, 50, 300, 0},    // beside it, at the top
-        {300, 30, 0, 200},    // too wide beside it: under it
-        {100, 20, 400, 0},    // the top row still has room
-        {100, 60, 400, 20},   // under that: 20 rows down beats 50
-        {200, 10, 300, 80},   // across the two columns, under the lower one
+        {300, 200, 0, 0},    // the corner
+        {100, 50, 300, 0},   // beside it, at the top
+        {300, 30, 0, 200},   // too wide beside it: under it
+        {100, 20, 400, 0},   // the top row still has room
+        {100, 60, 400, 20},  // under that: 20 rows down beats 50
+        {200, 10, 300, 80},  // across the two columns, under the lower one
     };
     TexturePage page;
     for (const Placed& p : order) {
