@@ -242,12 +242,16 @@ void BM_LoadFromJsonOverDom(benchmark::State& state) {
         song.emplace(Song::loadFromJson(SONG_ID, SONG_ID));
         benchmark::DoNotOptimize(*song);
         const double t1 = threadSeconds();
+        // Not on what the reader freed on its way (its file's text): the
+        // same heap for both.
+        heap.settle();
+        const double t2 = threadSeconds();
         doc.emplace();
         doc->Parse(w.chart.c_str(), w.chart.size());
         benchmark::DoNotOptimize(doc->HasParseError());
-        const double t2 = threadSeconds();
+        const double t3 = threadSeconds();
         loadSeconds += t1 - t0;
-        domSeconds += t2 - t1;
+        domSeconds += t3 - t2;
         state.PauseTiming();
         song.reset();
         doc.reset();
