@@ -1,12 +1,13 @@
 #pragma once
 // A shared texture that small pictures are packed onto: the page keeps the
 // outline of what is taken along its width (a skyline), and a picture goes
-// where its bottom edge ends highest up, the leftmost of those; so the room
-// beside a tall picture fills with short ones stacked, where rows of fixed
-// height would leave it empty. Places are not given back one by one: a page
-// starts empty again (`clear`) once none of its pictures is left. It starts small and grows, keeping what
-// is on it, when a picture does not fit: its width doubles while it is the
-// shorter side, its height by GROW_ROWS at a time. Needs a current GL context.
+// where it sits highest up on it, the leftmost of those; so the room beside a
+// tall picture fills with short ones stacked, where rows of fixed height
+// would leave it empty. Places are not given back one by one: a page starts
+// empty again (`clear`) once none of its pictures is left. It starts small
+// and grows, keeping what is on it, when a picture does not fit: its width
+// doubles while it is the shorter side, its height by GROW_ROWS at a time.
+// Needs a current GL context.
 #include <vector>
 
 namespace flx {
