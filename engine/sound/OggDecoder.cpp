@@ -7,28 +7,46 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cerrno>
+#include <unistd.h>
+
 #include "core/Trace.hpp"
 
 namespace flx {
-namespace {
 
-struct MemoryStream {
+// What a decoder reads: bytes in memory, or an open file read at its own position
+// (pread), so that readers of one file share nothing.
+struct OggInput {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t pos;
+    int file = -1;
 };
 
+namespace {
+
 std::size_t readMem(void* dst, std::size_t size, std::size_t count, void* user) {
-    auto* s = static_cast<MemoryStream*>(user);
+    auto* s = static_cast<OggInput*>(user);
     std::size_t want = size * count;
     std::size_t n = std::min(want, s->size - s->pos);
-    std::memcpy(dst, s->data + s->pos, n);
+    if (s->file < 0) {
+        if (n) std::memcpy(dst, s->data + s->pos, n);
+    } else {
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t r = ::pread(s->file, static_cast<char*>(dst) + done, n - done, off_t(s->pos + done));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;  // cut short since it was opened, or unreadable: the end, or an error
+            done += std::size_t(r);
+        }
+        n = done;
+    }
     s->pos += n;
     return size ? n / size : 0;
 }
 
 int seekMem(void* user, ogg_int64_t offset, int whence) {
-    auto* s = static_cast<MemoryStream*>(user);
+    auto* s = static_cast<OggInput*>(user);
     ogg_int64_t base = whence == SEEK_SET   ? 0
                        : whence == SEEK_CUR ? ogg_int64_t(s->pos)
                                             : ogg_int64_t(s->size);
@@ -39,7 +57,7 @@ int seekMem(void* user, ogg_int64_t offset, int whence) {
 }
 
 long tellMem(void* user) {
-    return long(static_cast<MemoryStream*>(user)->pos);
+    return long(static_cast<OggInput*>(user)->pos);
 }
 
 }  // namespace
@@ -50,7 +68,7 @@ std::optional<DecodedPcm> OggDecoder::decode(const std::uint8_t* bytes, std::siz
         FLX_TRACE("sound has no data: " << sourceName);
         return std::nullopt;
     }
-    MemoryStream stream{bytes, size, 0};
+    OggInput stream{bytes, size, 0};
     ov_callbacks cb{readMem, seekMem, nullptr, tellMem};
     OggVorbis_File vf;
     if (ov_open_callbacks(&stream, &vf, nullptr, 0, cb) != 0) {
@@ -135,6 +153,16 @@ std::optional<std::vector<std::uint8_t>> OggDecoder::readFile(const std::string&
     return bytes;
 }
 
+std::optional<std::vector<std::uint8_t>> OggDecoder::readAll(int file, std::int64_t size, const std::string& name) {
+    std::vector<std::uint8_t> bytes(std::size_t(std::max<std::int64_t>(size, 0)));
+    OggInput stream{nullptr, bytes.size(), 0, file};
+    if (file < 0 || readMem(bytes.data(), 1, bytes.size(), &stream) != bytes.size()) {
+        FLX_TRACE("sound file could not be read: " << name);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::optional<DecodedPcm> OggDecoder::decodeFile(const std::string& path) {
     auto bytes = readFile(path);
     if (!bytes) return std::nullopt;
@@ -142,7 +170,7 @@ std::optional<DecodedPcm> OggDecoder::decodeFile(const std::string& path) {
 }
 
 struct OggReader::Impl {
-    MemoryStream stream{};
+    OggInput stream{};
     OggVorbis_File vf{};
     bool opened = false;
 };
@@ -154,12 +182,21 @@ OggReader::~OggReader() {
 }
 
 bool OggReader::open(const std::uint8_t* bytes, std::size_t size) {
+    if (!bytes || size == 0) return open(OggInput{nullptr, 0, 0});
+    return open(OggInput{bytes, size, 0});
+}
+
+bool OggReader::openFile(int file, std::int64_t size) {
+    return open(OggInput{nullptr, std::size_t(std::max<std::int64_t>(size, 0)), 0, file});
+}
+
+bool OggReader::open(const OggInput& from) {
     if (impl_->opened) {
         ov_clear(&impl_->vf);
         impl_->opened = false;
     }
-    if (!bytes || size == 0) return false;
-    impl_->stream = MemoryStream{bytes, size, 0};
+    if (from.size == 0) return false;
+    impl_->stream = from;
     ov_callbacks cb{readMem, seekMem, nullptr, tellMem};
     if (ov_open_callbacks(&impl_->stream, &impl_->vf, nullptr, 0, cb) != 0) return false;
     impl_->opened = true;

@@ -23,14 +23,19 @@ std::optional<DecodedPcm> decode(const std::uint8_t* bytes, std::size_t size, co
 std::optional<DecodedPcm> decodeFile(const std::string& path);
 // The file's bytes as they are; nothing (traced) when it cannot be read.
 std::optional<std::vector<std::uint8_t>> readFile(const std::string& path);
+// The `size` bytes of an open file, from its start; nothing (traced, naming `name`) when
+// it no longer holds them.
+std::optional<std::vector<std::uint8_t>> readAll(int file, std::int64_t size, const std::string& name);
 
 // Any rate and channel count to interleaved stereo at `targetRate` (linear interpolation;
 // mono is copied to both sides, channels past the second are dropped).
 std::vector<std::int16_t> toStereo(const DecodedPcm& pcm, int targetRate);
 }  // namespace OggDecoder
 
-// One decoder over Ogg Vorbis bytes held by the caller (they must outlive it). Used by
-// one thread at a time.
+struct OggInput;
+
+// One decoder over Ogg Vorbis bytes, or an open file, held by the caller (they must
+// outlive it). Used by one thread at a time; readers of one file share no position.
 class OggReader {
 public:
     OggReader();
@@ -40,6 +45,8 @@ public:
 
     // False when the bytes are not Ogg Vorbis (nothing traced: the caller names the sound).
     bool open(const std::uint8_t* bytes, std::size_t size);
+    // The first `size` bytes of file descriptor `file`, read at the reader's own offsets.
+    bool openFile(int file, std::int64_t size);
     int sampleRate() const { return rate_; }
     int channels() const { return channels_; }
     // Frames the file holds by its own count (its last page); -1 when unknown.
@@ -54,6 +61,7 @@ public:
     long read(std::int16_t* out, long maxFrames);
 
 private:
+    bool open(const OggInput& from);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int rate_ = 0;

@@ -2,9 +2,10 @@
 // A sound ready for the mixer: interleaved stereo signed 16-bit PCM at the mixer's rate.
 // Immutable once made, so any number of voices can play it at once.
 //
-// Short sounds are held decoded. Long ones (songs, menu music) keep only their Ogg
-// Vorbis bytes: each voice playing one decodes a little ahead of the mixer (see
-// SoundStream), so a song's tracks cost their file sizes rather than tens of megabytes.
+// Short sounds are held decoded. Long ones (songs, menu music) are decoded a little
+// ahead of the mixer by each voice playing one (see SoundStream), from their Ogg Vorbis
+// file, kept open, or from bytes handed over: a song's tracks cost their decoders
+// rather than tens of megabytes.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,9 +16,20 @@
 
 namespace flx {
 
-// The compressed file of a streamed sound, shared by the voices that play it.
+class OggReader;
+
+// The compressed file of a streamed sound, shared by the voices that play it: its
+// bytes, or the file itself, open for as long as the sound lives (each voice reads it
+// at its own offsets, so they share no position).
 struct OggSource {
-    std::vector<std::uint8_t> bytes;
+    OggSource() = default;
+    ~OggSource();
+    OggSource(const OggSource&) = delete;
+    OggSource& operator=(const OggSource&) = delete;
+
+    std::vector<std::uint8_t> bytes;  // empty when read from `file`
+    int file = -1;                    // a descriptor of the file, or -1
+    std::int64_t fileSize = 0;
     std::string name;
     std::int64_t frames = 0;        // at SoundData::SAMPLE_RATE
     std::int64_t sourceFrames = 0;  // at the file's own rate, as the file counts them
@@ -54,7 +66,8 @@ public:
     // Every sample, frames() frames, decoded now for a streamed sound and not kept: for
     // readers of the whole sound (a waveform), not for playing it.
     std::vector<std::int16_t> decodeAll() const;
-    // What it holds in memory: decoded samples and compressed bytes.
+    // What it holds in memory: decoded samples and compressed bytes (none for a sound
+    // read from its file as it plays).
     std::size_t memoryBytes() const;
     // The compressed file of a streamed sound (null otherwise).
     const std::shared_ptr<const OggSource>& source() const { return source_; }
@@ -65,6 +78,8 @@ private:
     SoundData() = default;
     static Ref<SoundData> fromBytes(std::vector<std::uint8_t> bytes, const std::string& name,
                                     Storage storage);
+    static Ref<SoundData> streamedFrom(std::shared_ptr<OggSource> source, const OggReader& probe);
+    static Ref<SoundData> decodedFrom(const std::uint8_t* bytes, std::size_t size, const std::string& name);
     std::vector<std::int16_t> samples_;
     std::shared_ptr<const OggSource> source_;
     std::string name_;

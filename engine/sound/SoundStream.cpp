@@ -51,7 +51,9 @@ void SoundStream::fail(Error e) {
 void SoundStream::seekTo(std::int64_t frame) {
     if (!opened_) {
         opened_ = true;
-        if (reader_.open(source_->bytes.data(), source_->bytes.size())) {
+        const bool readable = source_->file >= 0 ? reader_.openFile(source_->file, source_->fileSize)
+                                                 : reader_.open(source_->bytes.data(), source_->bytes.size());
+        if (readable) {
             raw_.resize(std::size_t(READ_FRAMES) * std::size_t(reader_.channels()));
             in_.resize(std::size_t(IN_FRAMES) * 2);
         } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -234,9 +235,12 @@ TEST_F(StreamTest, BrokenFilesStreamToATracedError) {
         SoundData::fromOggBytes(headless.data(), headless.size(), "x", SoundData::Storage::Streamed));
 }
 
-// Left to itself a sound is streamed once it would decode to more than a megabyte;
-// a streamed sound holds its file, and its samples are there for whoever asks.
-TEST_F(StreamTest, LongSoundsStreamAndKeepOnlyTheirFile) {
+// Left to itself a sound is streamed once it would decode to more than a megabyte.
+// Loaded from a file it holds none of it: each voice reads the file as it plays, the
+// one that was opened, so another put in its place meanwhile (written aside and
+// renamed over it, as an editor saves) does not change what it plays. Handed over as
+// bytes it keeps them. Its samples are there for whoever asks.
+TEST_F(StreamTest, LongSoundsStreamFromTheirFile) {
     const std::string longFile = soundtest::makeOgg("stream-long", 44100, 2, 44100 * 7);
     const std::string shortFile = soundtest::makeOgg("stereo44k", 44100, 2, 44100);
     Ref<SoundData> longSound = SoundData::fromFile(longFile);
@@ -245,15 +249,63 @@ TEST_F(StreamTest, LongSoundsStreamAndKeepOnlyTheirFile) {
     EXPECT_TRUE(longSound->streamed());
     EXPECT_FALSE(longSound->samples());
     EXPECT_EQ(longSound->frames(), 44100 * 7);
-    EXPECT_EQ(longSound->memoryBytes(), bytesOf(longFile).size());
+    EXPECT_EQ(longSound->memoryBytes(), 0u);
     EXPECT_FALSE(shortSound->streamed());
     EXPECT_EQ(shortSound->memoryBytes(), std::size_t(44100 * 4));
+    const std::vector<std::uint8_t> bytes = bytesOf(longFile);
+    Ref<SoundData> fromBytes = SoundData::fromOggBytes(bytes.data(), bytes.size(), "stream-long");
+    ASSERT_TRUE(fromBytes && fromBytes->streamed());
+    EXPECT_EQ(fromBytes->memoryBytes(), bytes.size());
 
-    const std::vector<std::int16_t> whole = longSound->decodeAll();
     Ref<SoundData> decoded = SoundData::fromFile(longFile, SoundData::Storage::Decoded);
     ASSERT_TRUE(decoded);
+    const std::vector<std::int16_t> whole = longSound->decodeAll();
     ASSERT_EQ(whole.size(), std::size_t(decoded->frames() * 2));
     EXPECT_TRUE(std::equal(whole.begin(), whole.end(), decoded->samples()));
+
+    const std::string path = longFile + ".replaced.ogg";
+    std::filesystem::copy_file(longFile, path, std::filesystem::copy_options::overwrite_existing);
+    Ref<SoundData> held = SoundData::fromFile(path);
+    ASSERT_TRUE(held && held->streamed());
+    const std::string other = soundtest::makeOgg("stream-other", 44100, 2, 44100 * 3, 880, 990);
+    std::filesystem::copy_file(other, path + ".new", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::rename(path + ".new", path);
+    std::vector<float> mixes[2];
+    for (int k = 0; k < 2; ++k) {
+        Ref<Mixer> m = make<Mixer>();
+        m->start(k ? held : decoded, 0, 0.9f, 0.25f, false);
+        pull(*m, 44100 * 5, mixes[k]);
+    }
+    EXPECT_EQ(firstDifference(mixes[1], mixes[0]), -1);
+    const std::vector<std::int16_t> heldWhole = held->decodeAll();
+    EXPECT_TRUE(std::equal(heldWhole.begin(), heldWhole.end(), decoded->samples()));
+    std::filesystem::remove(path);
+}
+
+// A file cut short on disk while its sound plays (a tool rewriting it in place):
+// the sound still plays to its end in time, silent past what is left.
+TEST_F(StreamTest, AFileCutShortWhilePlayingEndsInTime) {
+    const std::string source = soundtest::makeOgg("stream-cut", 44100, 2, 44100 * 8, 440, 660);
+    const std::string path = source + ".cut.ogg";
+    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
+    Ref<SoundData> s = SoundData::fromFile(path, SoundData::Storage::Streamed);
+    ASSERT_TRUE(s && s->streamed());
+    Ref<FlxSound> sound = make<FlxSound>();
+    bool completed = false;
+    sound->loadEmbedded(s, false, false, [&] { completed = true; });
+    sound->play();
+    std::vector<float> mix;
+    pull(snd->mixer(), 44100, mix);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+    for (std::int64_t played = 44100; played < s->frames() + 4000 && !completed; played += 1500) {
+        pull(snd->mixer(), 1500, mix);
+        snd->update(0);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_NEAR(double(mix.size() / 2), double(s->frames()), 1500);
+    EXPECT_NE(std::count(mix.begin(), mix.begin() + 44100 * 2, 0.0f), 44100 * 2);  // heard before the cut
+    EXPECT_EQ(s->decodeAll().size(), std::size_t(s->frames() * 2));
+    std::filesystem::remove(path);
 }
 
 // A streamed sound behind FlxSound: its length, time, loop and completion, pause
