@@ -230,6 +230,10 @@ void FlxRenderer::applyClip() {
               static_cast<GLsizei>(std::max(0L, bottom - top)));
 }
 
+void FlxRenderer::sendQuadsOf(const Texture& t) {
+    if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+}
+
 FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage, float shrink, float shown,
                                            bool magnified) {
     const bool shrunk = shrink >= 2;
@@ -262,9 +266,7 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
     Texture& t = *it->second;
     const bool resized = t.sourceWidth != src.width || t.sourceHeight != src.height;
     if (t.version != src.version || resized) {
-        // Quads of it already batched must still see the old pixels; the
-        // batch need not end for anyone else's change.
-        if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        sendQuadsOf(t);
         t.compressible = false;
         t.croppable = false;
         // Changed pictures are held in whole steps: no resampling per change.
@@ -285,7 +287,7 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
     if ((t.cropped || t.uniform) && !onPage) {
         // A shader of its own may draw where the picture is transparent, or
         // read its size: the whole picture from now on.
-        if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        sendQuadsOf(t);
         t.croppable = false;
         if (t.uniform) {
             t.uniform = false;
@@ -432,7 +434,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         // enlarged): made again exact.
         t.exact = true;
         if (t.compressed) {
-            if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+            sendQuadsOf(t);
             if (!upload(t, tex)) return;
         }
     }
@@ -442,7 +444,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         // Shown larger now than the reduced copy holds (by a third or more):
         // a finer one, made from the picture again.
         t.reduction = std::max(1.0f, std::floor(shrink));
-        if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+        sendQuadsOf(t);
         leavePage(t);  // its place fits the old copy only
         if (!upload(t, tex)) return;
     }
@@ -458,7 +460,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         } else if (t.packedW) {
             // Mipmaps of packed blocks would mix in their neighbours too: the
             // picture whole, with its mipmaps.
-            if (t.batch == batchSerial_ && !vertices_.empty()) flush();
+            sendQuadsOf(t);
             t.croppable = false;
             t.mipmapped = true;
             ++mipmappedTextures_;

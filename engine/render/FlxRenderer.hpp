@@ -195,6 +195,9 @@ private:
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
     bool placeOnPage(Texture& t);
     void leavePage(Texture& t);
+    // Before its texture changes: quads of it already batched are sent, so
+    // they still see the old pixels (the batch need not end otherwise).
+    void sendQuadsOf(const Texture& t);
     void makeMipmaps(Texture& t);
     void pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth, bool mipmapped, FlxShader* shader,
                   BlendMode blend, const RenderVertex v[4]);

@@ -33,39 +33,43 @@ bool worthStreaming(SoundData::Storage storage, std::int64_t frames) {
 
 }  // namespace
 
-Ref<SoundData> SoundData::streamedFrom(std::shared_ptr<OggSource> source, const OggReader& probe) {
-    source->frames = streamableFrames(probe);
-    source->sourceFrames = probe.totalFrames();
-    source->sourceRate = probe.sampleRate();
-    source->channels = probe.channels();
+bool OggSource::open(OggReader& reader) const {
+    return file >= 0 ? reader.openFile(file, fileSize) : reader.open(bytes.data(), bytes.size());
+}
+
+std::optional<std::span<const std::uint8_t>> OggSource::whole(std::vector<std::uint8_t>& scratch) const {
+    if (file < 0) return std::span<const std::uint8_t>(bytes);
+    auto read = OggDecoder::readAll(file, fileSize, name);
+    if (!read) return std::nullopt;
+    scratch = std::move(*read);
+    return std::span<const std::uint8_t>(scratch);
+}
+
+Ref<SoundData> SoundData::fromSource(std::shared_ptr<OggSource> source, Storage storage) {
     auto s = Ref<SoundData>::adopt(new SoundData);
     s->name_ = source->name;
-    s->source_ = std::move(source);
-    return s;
-}
-
-Ref<SoundData> SoundData::decodedFrom(const std::uint8_t* bytes, std::size_t size, const std::string& name) {
-    auto pcm = OggDecoder::decode(bytes, size, name);
-    if (!pcm) return nullptr;
-    auto s = Ref<SoundData>::adopt(new SoundData);
-    s->samples_ = OggDecoder::toStereo(*pcm, SAMPLE_RATE);
-    pcm.reset();
-    s->name_ = name;
-    return s;
-}
-
-Ref<SoundData> SoundData::fromBytes(std::vector<std::uint8_t> bytes, const std::string& name,
-                                    Storage storage) {
     if (storage != Storage::Decoded) {
         OggReader reader;
-        if (reader.open(bytes.data(), bytes.size()) && worthStreaming(storage, streamableFrames(reader))) {
-            auto source = std::make_shared<OggSource>();
-            source->bytes = std::move(bytes);
-            source->name = name;
-            return streamedFrom(std::move(source), reader);
+        const std::int64_t frames = source->open(reader) ? streamableFrames(reader) : 0;
+        if (worthStreaming(storage, frames)) {
+            source->frames = frames;
+            source->sourceFrames = reader.totalFrames();
+            source->sourceRate = reader.sampleRate();
+            source->channels = reader.channels();
+            s->source_ = std::move(source);
+            return s;
         }
     }
-    return decodedFrom(bytes.data(), bytes.size(), name);
+    std::vector<std::uint8_t> scratch;
+    const auto file = source->whole(scratch);
+    if (!file) return nullptr;
+    auto pcm = OggDecoder::decode(file->data(), file->size(), s->name_);
+    // The compressed file is not kept beside the decoded samples.
+    scratch = {};
+    source.reset();
+    if (!pcm) return nullptr;
+    s->samples_ = OggDecoder::toStereo(*pcm, SAMPLE_RATE);
+    return s;
 }
 
 Ref<SoundData> SoundData::fromFile(const std::string& path, Storage storage) {
@@ -83,20 +87,16 @@ Ref<SoundData> SoundData::fromFile(const std::string& path, Storage storage) {
     source->file = file;  // closed with the source, whichever way this goes
     source->fileSize = st.st_size;
     source->name = path;
-    if (storage != Storage::Decoded) {
-        OggReader reader;
-        if (reader.openFile(file, st.st_size) && worthStreaming(storage, streamableFrames(reader)))
-            return streamedFrom(std::move(source), reader);
-    }
-    auto bytes = OggDecoder::readAll(file, st.st_size, path);
-    if (!bytes) return nullptr;
-    return decodedFrom(bytes->data(), bytes->size(), path);
+    return fromSource(std::move(source), storage);
 }
 
 Ref<SoundData> SoundData::fromOggBytes(const std::uint8_t* bytes, std::size_t size,
                                        const std::string& sourceName, Storage storage) {
-    if (!bytes || size == 0) return fromBytes({}, sourceName, Storage::Decoded);  // traced there
-    return fromBytes(std::vector<std::uint8_t>(bytes, bytes + size), sourceName, storage);
+    auto source = std::make_shared<OggSource>();
+    if (bytes && size) source->bytes.assign(bytes, bytes + size);
+    source->name = sourceName;
+    // No bytes: the decode traces it.
+    return fromSource(std::move(source), source->bytes.empty() ? Storage::Decoded : storage);
 }
 
 Ref<SoundData> SoundData::fromStereoPcm(std::vector<std::int16_t> samples) {
@@ -109,13 +109,9 @@ Ref<SoundData> SoundData::fromStereoPcm(std::vector<std::int16_t> samples) {
 
 std::vector<std::int16_t> SoundData::decodeAll() const {
     if (!source_) return samples_;
-    std::optional<DecodedPcm> pcm;
-    if (source_->file >= 0) {
-        if (auto bytes = OggDecoder::readAll(source_->file, source_->fileSize, name_))
-            pcm = OggDecoder::decode(bytes->data(), bytes->size(), name_);
-    } else {
-        pcm = OggDecoder::decode(source_->bytes.data(), source_->bytes.size(), name_);
-    }
+    std::vector<std::uint8_t> scratch;
+    const auto file = source_->whole(scratch);
+    auto pcm = file ? OggDecoder::decode(file->data(), file->size(), name_) : std::nullopt;
     if (!pcm) return std::vector<std::int16_t>(std::size_t(frames()) * CHANNELS, 0);
     std::vector<std::int16_t> out = OggDecoder::toStereo(*pcm, SAMPLE_RATE);
     // As long as it plays: silence past a corrupt stretch, nothing past the length.

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,12 @@ struct OggSource {
     int file = -1;                    // a descriptor of the file, or -1
     std::int64_t fileSize = 0;
     std::string name;
+
+    // `reader` on its bytes or its file; false when it is not Ogg Vorbis.
+    bool open(OggReader& reader) const;
+    // The whole compressed file, for one decode: its bytes, or its file read into
+    // `scratch`; nothing (traced) when the file no longer holds them.
+    std::optional<std::span<const std::uint8_t>> whole(std::vector<std::uint8_t>& scratch) const;
     std::int64_t frames = 0;        // at SoundData::SAMPLE_RATE
     std::int64_t sourceFrames = 0;  // at the file's own rate, as the file counts them
     int sourceRate = 0;
@@ -76,10 +84,8 @@ public:
 
 private:
     SoundData() = default;
-    static Ref<SoundData> fromBytes(std::vector<std::uint8_t> bytes, const std::string& name,
-                                    Storage storage);
-    static Ref<SoundData> streamedFrom(std::shared_ptr<OggSource> source, const OggReader& probe);
-    static Ref<SoundData> decodedFrom(const std::uint8_t* bytes, std::size_t size, const std::string& name);
+    // Streamed from `source` when it is worth it and can be, else decoded from it.
+    static Ref<SoundData> fromSource(std::shared_ptr<OggSource> source, Storage storage);
     std::vector<std::int16_t> samples_;
     std::shared_ptr<const OggSource> source_;
     std::string name_;

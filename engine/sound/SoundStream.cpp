@@ -51,9 +51,7 @@ void SoundStream::fail(Error e) {
 void SoundStream::seekTo(std::int64_t frame) {
     if (!opened_) {
         opened_ = true;
-        const bool readable = source_->file >= 0 ? reader_.openFile(source_->file, source_->fileSize)
-                                                 : reader_.open(source_->bytes.data(), source_->bytes.size());
-        if (readable) {
+        if (source_->open(reader_)) {
             raw_.resize(std::size_t(READ_FRAMES) * std::size_t(reader_.channels()));
             in_.resize(std::size_t(IN_FRAMES) * 2);
         } else {
