@@ -402,7 +402,7 @@ void FlxRenderer::releaseTexture(const void* key) {
 }
 
 FlxShader* FlxRenderer::usable(FlxShader* shader) {
-    if (!shader) return defaultShader_.get();
+    if (!shader || shader->atRest()) return defaultShader_.get();
     if (!shader->compiled()) {
         try {
             shader->compile();

@@ -91,6 +91,14 @@ public:
     bool takeFailureReport();
     // Same program and equal uniforms: the two draw alike and may share a batch.
     bool drawsLike(const FlxShader& other) const;
+    // True while the uniforms it holds make it draw every pixel as the default
+    // program does (a colour shift of zero): the renderer then draws with the
+    // default program, so a shader left at rest costs no program of its own
+    // and its sprites batch with plain ones. Sources that know when they are
+    // at rest say so; any other shader is drawn as written.
+    virtual bool atRest() const { return false; }
+    // Changes with every uniform set.
+    std::uint64_t revision() const { return revision_; }
     // Binds the program and sends every uniform plus the stage's own inputs
     // (the renderer calls this per batch).
     void apply(float texWidth, float texHeight, float gameWidth, float gameHeight);

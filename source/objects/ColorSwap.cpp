@@ -57,6 +57,15 @@ ColorSwapShader::ColorSwapShader() : flx::FlxShader(fragmentSource()) {
     setAwesomeOutline(false);
 }
 
+bool ColorSwapShader::atRest() const {
+    if (restChecked_ != revision()) {
+        const auto shift = getVec("uTime");
+        atRest_ = shift[0] == 0 && shift[1] == 0 && shift[2] == 0 && !awesomeOutline();
+        restChecked_ = revision();
+    }
+    return atRest_;
+}
+
 std::array<float, 3> ColorSwapShader::uTime() const {
     const auto v = getVec("uTime");
     return {v[0], v[1], v[2]};

@@ -19,6 +19,14 @@ public:
     void setUTime(float hue, float saturation, float brightness);
     bool awesomeOutline() const { return getBool("awesomeOutline"); }
     void setAwesomeOutline(bool on) { setBool("awesomeOutline", on); }
+
+    // No shift and no outline: every pixel comes out as it went in.
+    bool atRest() const override;
+
+private:
+    // atRest() is asked for every quad drawn: worked out once per change.
+    mutable std::uint64_t restChecked_ = 0;
+    mutable bool atRest_ = false;
 };
 
 class ColorSwap : public flx::Object {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "core/Registry.hpp"
 #include "engine/render/RenderFixture.hpp"
@@ -136,6 +138,45 @@ TEST_F(ColorSwapPixels, KnownResults) {
         cs->set_saturation(c.sat);
         cs->set_brightness(c.brt);
         EXPECT_TRUE(near(drawRow({c.in}, *cs)[0], c.want, 3)) << c.in;
+    }
+}
+
+// With no shift and no outline every pixel comes out as it went in: drawn
+// with the default program (no program of its own built), in one call with
+// plain sprites. Any change through either way of setting it ends that.
+TEST_F(ColorSwapPixels, AtRestItDrawsAsThePlainSprite) {
+    flx::test::Image red(4, 4, {255, 0, 0, 255});
+    auto cs = flx::make<ColorSwap>();
+    auto frame = [&] {
+        renderer.setTexturePages(false);
+        begin(8, 4);
+        draw(red, flx::test::quad(0, 0, 4, 4));
+        draw(red, flx::test::quad(4, 0, 4, 4), cs->shader.get());
+        finish();
+        return pixel(6, 2);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool atRest;
+        Rgba shown;
+    } steps[] = {
+        {"made", [] {}, true, {255, 0, 0, 255}},
+        {"hue set", [&] { cs->set_hue(0.5); }, false, {0, 255, 255, 255}},
+        {"hue back to 0", [&] { cs->set_hue(0); }, true, {255, 0, 0, 255}},
+        {"shift set on the shader", [&] { cs->shader->setVec3("uTime", 0, 0, -1); }, false, {0, 0, 0, 255}},
+        {"shift cleared on the shader", [&] { cs->shader->setUTime(0, 0, 0); }, true, {255, 0, 0, 255}},
+        {"outline on", [&] { cs->shader->setAwesomeOutline(true); }, false, {255, 0, 0, 255}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(cs->shader->atRest(), step.atRest);
+        EXPECT_TRUE(near(frame(), step.shown, 3));
+        EXPECT_EQ(renderer.drawCalls(), step.atRest ? 1 : 2);
+        if (std::string(step.name) == "made") {
+            EXPECT_FALSE(cs->shader->compiled()) << "no program built at rest";
+        }
     }
 }
 
