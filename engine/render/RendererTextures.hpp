@@ -1,6 +1,7 @@
 #pragma once
-// The renderer's own records of what it holds on the GPU, shared by its
-// drawing (FlxRenderer.cpp) and its uploads (TextureUpload.cpp).
+// The renderer's own records of what it holds on the GPU, and the making of
+// its textures, shared by its drawing (FlxRenderer.cpp), its uploads
+// (TextureUpload.cpp) and its pages (TexturePage.cpp).
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
@@ -93,5 +94,17 @@ inline void setFilter(bool smooth, bool mipmapped = false) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth && mipmapped ? GL_LINEAR_MIPMAP_LINEAR : f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
 }
+
+// A new texture, bound to unit 0, clamped at its edges and filtered, with no
+// storage yet (the caller gives it, plain or compressed); 0 when GL gives
+// none. The filter comes before the storage: a texture whose filter reads
+// mipmaps (GL's default) when it is first given pixels is made with room for
+// them all, a third more.
+GLuint newTexture(bool smooth = true, bool mipmapped = false);
+// An empty RGBA texture, linear and clamped at its edges; 0 when GL gives none.
+GLuint newRgbaTexture(int width, int height);
+// Copies the w x h texels of texture `from` at (x, y) to the corner of
+// texture `to`, on the GPU; false when `from` cannot be read.
+bool copyTexels(GLuint from, int x, int y, int w, int h, GLuint to);
 
 }  // namespace flx

@@ -99,4 +99,17 @@ void RowReducer::finish() {
     waiting_ = 0;
 }
 
+std::vector<std::uint8_t> RowReducer::reduce(const std::uint8_t* pixels, int oldW, int oldH, int newW,
+                                             int newH) {
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(newW) * newH * 4);
+    constexpr int band = 64;  // new rows held before they are copied out
+    RowReducer reducer(oldW, oldH, newW, newH, band, [&out, newW](const std::uint8_t* rows, int n) {
+        out.insert(out.end(), rows, rows + static_cast<std::size_t>(n) * newW * 4);
+    });
+    reducer.addRows(pixels, oldH);
+    reducer.finish();
+    return out;
+}
+
 }  // namespace flx

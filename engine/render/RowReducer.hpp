@@ -22,6 +22,9 @@ public:
     // After the last old row: the rows still held go out.
     void finish();
 
+    // A whole picture in memory (oldW x oldH RGBA) made smaller at once.
+    static std::vector<std::uint8_t> reduce(const std::uint8_t* pixels, int oldW, int oldH, int newW, int newH);
+
 private:
     struct Tap {
         int to;      // the new column

@@ -1,7 +1,6 @@
 #include "render/TexturePage.hpp"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
+#include "render/RendererTextures.hpp"
 
 #include <algorithm>
 
@@ -98,47 +97,16 @@ bool TexturePage::trim(int least) {
         bottom = std::max(bottom, s.y);
         if (s.y > 0) right = std::max(right, s.x + s.width);
     }
-    // The sizes it would have grown to for what it holds.
+    // The least size on the grid growth keeps to (columns doubled from
+    // `least`, rows GROW_ROWS at a time) that holds what is taken. Not the
+    // size growth itself would reach: that widens a page while it is not the
+    // longer side, and a page of tall pictures cut down would stay wider
+    // than they need.
     int columns = std::min(least, width);
     while (columns < right && columns < width) columns = std::min(columns * 2, width);
     const int rows = std::min(height, std::max(least, (bottom + GROW_ROWS - 1) / GROW_ROWS * GROW_ROWS));
     if (!id || (columns == width && rows == height)) return false;
     return remake(columns, rows, right, bottom);
-}
-
-unsigned newRgbaTexture(int width, int height) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    if (!id) return 0;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, id);
-    // The filter before the pixels: a texture whose filter reads mipmaps
-    // (the default) when it is first given pixels is made with room for
-    // them all, a third more.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    return id;
-}
-
-bool copyTexels(unsigned from, int x, int y, int w, int h, unsigned to) {
-    GLint readBefore = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
-    const bool readable = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (readable) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, to);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
-    glDeleteFramebuffers(1, &fbo);
-    return readable;
 }
 
 }  // namespace flx

@@ -41,10 +41,10 @@ struct TexturePage {
     // The texture made larger, with what is on it; false (the page as it
     // was) when it cannot be. Quads batched from it must be sent first.
     bool grow(int pageW, int pageH);
-    // The texture cut down to the size it would have grown to for what is
-    // taken on it (from `least` a side), with what is on it; false when
-    // that saves nothing or cannot be done. Quads batched from it must be
-    // sent first.
+    // The texture cut down to the least size on the growth grid (from
+    // `least` a side) that holds what is taken on it, with what is on it;
+    // false when that saves nothing or cannot be done. Quads batched from it
+    // must be sent first.
     bool trim(int least);
 
 private:
@@ -53,10 +53,5 @@ private:
     bool remake(int pageW, int pageH, int keepW, int keepH);
 };
 
-// An empty RGBA texture, linear and clamped at its edges; 0 when GL gives none.
-unsigned newRgbaTexture(int width, int height);
-// Copies the w x h texels of texture `from` at (x, y) to the corner of
-// texture `to`, on the GPU; false when `from` cannot be read.
-bool copyTexels(unsigned from, int x, int y, int w, int h, unsigned to);
 
 }  // namespace flx

@@ -112,13 +112,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         if (t.uniform) return pixel;
         const std::uint8_t* px = src.rgba ? src.rgba : src.lazy ? src.lazy->pixelsForUpload() : nullptr;
         if (px && !blocks) {
-            smaller.clear();
-            smaller.reserve(static_cast<std::size_t>(W) * H * 4);
-            RowReducer reducer(src.width, src.height, W, H, STREAM_ROWS, [&](const std::uint8_t* rows, int n) {
-                smaller.insert(smaller.end(), rows, rows + static_cast<std::size_t>(n) * W * 4);
-            });
-            reducer.addRows(px, src.height);
-            reducer.finish();
+            smaller = RowReducer::reduce(px, src.width, src.height, W, H);
             px = smaller.data();
         } else if (px && f > 1) {
             smaller = reduced(px, src.width, src.height, f, W, H);
@@ -181,13 +175,8 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
                 tile.y = r * size;
                 tile.w = std::min(size, W - tile.x);
                 tile.h = std::min(size, H - tile.y);
-                glGenTextures(1, &tile.id);
-                glBindTexture(GL_TEXTURE_2D, tile.id);
-                // The filter first: see newRgbaTexture.
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                setFilter(true, t.mipmapped);
-                if (!compress && !crop)
+                tile.id = newTexture(true, t.mipmapped);
+                if (tile.id && !compress && !crop)
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tile.w, tile.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                                  nullptr);
                 t.tiles.push_back(tile);
@@ -327,13 +316,10 @@ bool FlxRenderer::uploadSparse(Texture& t, const BlockCoverage& cover, bool comp
         return false;
     GLuint packed = 0;
     if (compress) {
-        glGenTextures(1, &packed);
-        glBindTexture(GL_TEXTURE_2D, packed);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        setFilter(true);
-        glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGBA_DXT5, texW, texH, 0,
-                               static_cast<GLsizei>(compressedSize(texW, texH, false)), nullptr);
+        packed = newTexture();
+        if (packed)
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGBA_DXT5, texW, texH, 0,
+                                   static_cast<GLsizei>(compressedSize(texW, texH, false)), nullptr);
     } else {
         packed = newRgbaTexture(texW, texH);
     }
