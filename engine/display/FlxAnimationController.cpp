@@ -51,32 +51,31 @@ int FlxAnimationController::numFrames() const {
 
 // A sprite has a handful of animations: a look along the list beats a tree.
 FlxAnimationController::Entries::iterator FlxAnimationController::find(const std::string& name) const {
-    return std::find_if(anims_.begin(), anims_.end(), [&name](const Entry& e) { return e.first == name; });
+    return std::find_if(anims_.begin(), anims_.end(), [&name](const Slot& e) { return e.name() == name; });
 }
 
-void FlxAnimationController::putSlot(const std::string& name, Slot slot) {
-    auto it = find(name);
+void FlxAnimationController::putSlot(Slot slot) {
+    auto it = find(slot.name());
     if (it != anims_.end()) {
-        if (it->second.anim && it->second.anim.get() == curAnim) curAnim = nullptr;
-        it->second = std::move(slot);
+        if (it->anim && it->anim.get() == curAnim) curAnim = nullptr;
+        *it = std::move(slot);
         return;
     }
     if (anims_.capacity() == 0) anims_.reserve(4);
-    anims_.emplace_back(name, std::move(slot));
+    anims_.push_back(std::move(slot));
 }
 
 void FlxAnimationController::put(Ref<FlxAnimation> anim) {
-    Slot slot;
-    slot.anim = std::move(anim);
-    const std::string name = slot.anim->name;
-    putSlot(name, std::move(slot));
+    auto def = std::make_shared<FlxFramesCollection::PrefixAnimation>();
+    def->name = anim->name;
+    putSlot({std::move(def), std::move(anim)});
 }
 
-FlxAnimation* FlxAnimationController::made(Slot& slot, const std::string& name) const {
+FlxAnimation* FlxAnimationController::made(Slot& slot) const {
     if (!slot.anim) {
-        slot.anim = make<FlxAnimation>(const_cast<FlxAnimationController*>(this), name, *slot.frames,
-                                       slot.frameRate, slot.looped, slot.flipX, slot.flipY);
-        slot.frames.reset();
+        const auto& d = *slot.def;
+        slot.anim = make<FlxAnimation>(const_cast<FlxAnimationController*>(this), d.name, *d.frames, d.frameRate,
+                                       d.looped, d.flipX, d.flipY);
     }
     return slot.anim.get();
 }
@@ -106,15 +105,22 @@ void FlxAnimationController::addByPrefix(const std::string& name, const std::str
         for (auto& [k, i] : found) indices->push_back(i);
         match.indices = std::move(indices);
         match.frameCount = fr.size();
+        match.animations.clear();  // made of the frames the sheet had
     }
     if (match.indices->empty()) return;
-    Slot slot;
-    slot.frames = match.indices;
-    slot.frameRate = frameRate;
-    slot.looped = looped;
-    slot.flipX = flipX;
-    slot.flipY = flipY;
-    putSlot(name, std::move(slot));
+    for (const auto& def : match.animations)
+        if (def->name == name && def->frameRate == frameRate && def->looped == looped && def->flipX == flipX &&
+            def->flipY == flipY)
+            return putSlot({def, nullptr});
+    auto def = std::make_shared<FlxFramesCollection::PrefixAnimation>();
+    def->name = name;
+    def->frames = match.indices;
+    def->frameRate = frameRate;
+    def->looped = looped;
+    def->flipX = flipX;
+    def->flipY = flipY;
+    match.animations.push_back(def);
+    putSlot({std::move(def), nullptr});
 }
 
 void FlxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
@@ -155,7 +161,7 @@ void FlxAnimationController::addByNames(const std::string& name, const std::vect
 void FlxAnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
     auto it = find(name);
     if (it == anims_.end()) return;
-    FlxAnimation* next = made(it->second, it->first);
+    FlxAnimation* next = made(*it);
     if (curAnim && curAnim != next) curAnim->stop();
     curAnim = next;
     curAnim->play(force, reversed, frame);
@@ -165,7 +171,7 @@ void FlxAnimationController::play(const std::string& name, bool force, bool reve
 void FlxAnimationController::remove(const std::string& name) {
     auto it = find(name);
     if (it == anims_.end()) return;
-    FlxAnimation* anim = it->second.anim.get();
+    FlxAnimation* anim = it->anim.get();
     if (anim && anim == curAnim) {
         frameIndex_ = frameIndex();
         curAnim = nullptr;
@@ -176,12 +182,12 @@ void FlxAnimationController::remove(const std::string& name) {
 
 FlxAnimation* FlxAnimationController::getByName(const std::string& name) const {
     auto it = find(name);
-    return it == anims_.end() ? nullptr : made(it->second, it->first);
+    return it == anims_.end() ? nullptr : made(*it);
 }
 
 std::vector<std::string> FlxAnimationController::getNameList() const {
     std::vector<std::string> out;
-    for (auto& [k, a] : anims_) out.push_back(k);
+    for (const Slot& slot : anims_) out.push_back(slot.name());
     std::sort(out.begin(), out.end());
     return out;
 }

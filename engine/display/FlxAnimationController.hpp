@@ -20,6 +20,7 @@
 
 #include "core/Object.hpp"
 #include "display/FlxAnimation.hpp"
+#include "display/FlxFrame.hpp"
 
 namespace flx {
 
@@ -85,16 +86,17 @@ public:
 
 private:
     // An animation defined by prefix is made when first asked for: each of a
-    // chart's thousands of notes defines a dozen and plays one or two.
+    // chart's thousands of notes defines a dozen and plays one or two. What
+    // it is made of is shared with every sprite that defined it alike (it
+    // stays with the sheet's prefix look-up), so a note holds two pointers
+    // an animation.
     struct Slot {
-        Ref<FlxAnimation> anim;                         // null until made
-        std::shared_ptr<const std::vector<int>> frames;  // what it is made of until then
-        double frameRate = 30;
-        bool looped = true, flipX = false, flipY = false;
+        std::shared_ptr<const FlxFramesCollection::PrefixAnimation> def;  // its name, and what it is made of
+        Ref<FlxAnimation> anim;                                           // null until made
+        const std::string& name() const { return def->name; }
     };
 
-    using Entry = std::pair<std::string, Slot>;
-    using Entries = std::vector<Entry>;  // in the order they were added
+    using Entries = std::vector<Slot>;  // in the order they were added
 
     FlxSprite* sprite_;
     mutable Entries anims_;
@@ -104,8 +106,8 @@ private:
 
     void sync() const;
     void put(Ref<FlxAnimation> anim);
-    void putSlot(const std::string& name, Slot slot);
-    FlxAnimation* made(Slot& slot, const std::string& name) const;
+    void putSlot(Slot slot);
+    FlxAnimation* made(Slot& slot) const;
     Entries::iterator find(const std::string& name) const;
 };
 

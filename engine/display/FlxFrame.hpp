@@ -53,10 +53,20 @@ public:
     // The frames an animation prefix picks, in play order, as the animation
     // controller found them: hundreds of sprites on one sheet (a chart's
     // notes) ask for the same prefixes. An entry holds for frameCount frames.
+    // An animation of a prefix's frames as a sprite defines it (its name,
+    // rate, looping and flips): sprites that define the same one share it.
+    struct PrefixAnimation {
+        std::string name;
+        std::shared_ptr<const std::vector<int>> frames;  // null: made whole by the sprite itself
+        double frameRate = 30;
+        bool looped = true, flipX = false, flipY = false;
+    };
     struct PrefixMatch {
         std::string prefix;
         std::size_t frameCount = 0;
         std::shared_ptr<const std::vector<int>> indices;
+        // The animations defined from `indices`, each once.
+        std::vector<std::shared_ptr<const PrefixAnimation>> animations;
     };
     // A sheet is asked for a few dozen prefixes at most: a list, looked along.
     PrefixMatch& prefixMatch(const std::string& prefix) const;

@@ -200,6 +200,44 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// Sprites of one sheet that define an animation alike share what it is made
+// of (a chart's notes define a dozen each), yet each plays its own; one
+// defined otherwise, or from frames the sheet has since gained, is its own.
+TEST(AnimationController, SpritesDefiningAnAnimationAlikeShareWhatItIsMadeOf) {
+    auto sheet = test::sheetFrames();
+    std::vector<Ref<FlxSprite>> sprites;
+    for (int i = 0; i < 3; ++i) {
+        auto s = make<FlxSprite>();
+        s->frames = sheet;
+        s->animation.addByPrefix("idle", "idle", 10, true);
+        s->animation.addByPrefix("sing", "sing", 10, false);
+        sprites.push_back(s);
+    }
+    EXPECT_EQ(sheet->prefixMatch("idle").animations.size(), 1u);
+    sprites[0]->animation.play("idle");
+    sprites[0]->update(0.15);
+    sprites[1]->animation.play("idle");
+    EXPECT_EQ(sprites[0]->animation.frameName(), "idle0001");
+    EXPECT_EQ(sprites[1]->animation.frameName(), "idle0000") << "each plays its own";
+
+    // Defined again at another rate on one sprite: that one alone changes.
+    sprites[2]->animation.addByPrefix("idle", "idle", 24, true);
+    EXPECT_EQ(sheet->prefixMatch("idle").animations.size(), 2u);
+    EXPECT_EQ(sprites[2]->animation.getByName("idle")->frameRate, 24);
+    EXPECT_EQ(sprites[1]->animation.getByName("idle")->frameRate, 10);
+    EXPECT_EQ(sprites[0]->animation.getNameList(), (std::vector<std::string>{"idle", "sing"}));
+
+    // A frame the sheet gains is in what is defined from then on only.
+    FlxFrame extra = sheet->frames[0];
+    extra.name = "idle0003";
+    sheet->addFrame(extra);
+    auto later = make<FlxSprite>();
+    later->frames = sheet;
+    later->animation.addByPrefix("idle", "idle", 10, true);
+    EXPECT_EQ(later->animation.getByName("idle")->numFrames(), 4);
+    EXPECT_EQ(sprites[1]->animation.getByName("idle")->numFrames(), 3);
+}
+
 TEST(AnimationController, PrefixMatchingNothingAddsNothing) {
     auto s = sheetSprite(10, false);
     s->animation.addByPrefix("idle", "no such prefix");
