@@ -222,9 +222,7 @@ public:
         benchmark::DoNotOptimize(large);
         std::free(large);
     }
-    static void label(benchmark::State& state) {
-        state.SetLabel(state.range(0) == 1 ? "heap kept" : "heap given back");
-    }
+    void label(benchmark::State& state) const { state.SetLabel(kept_ ? "heap kept" : "heap given back"); }
 
 private:
     static constexpr int DEFAULT_TRIM_THRESHOLD = 128 * 1024;
@@ -262,7 +260,7 @@ void BM_LoadFromJsonOverDom(benchmark::State& state) {
     state.counters["load_ms"] = loadSeconds / n * 1000;
     state.counters["dom_ms"] = domSeconds / n * 1000;
     state.counters["ratio"] = domSeconds > 0 ? loadSeconds / domSeconds : 0;
-    HeapState::label(state);
+    heap.label(state);
 }
 BENCHMARK(BM_LoadFromJsonOverDom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -334,7 +332,7 @@ void BM_BuildNotes(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(built) / 1e6,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     PlayState::SONG = flx::Dynamic();
-    HeapState::label(state);
+    heap.label(state);
 }
 BENCHMARK(BM_BuildNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -97,8 +97,6 @@ public:
     // and its sprites batch with plain ones. Sources that know when they are
     // at rest say so; any other shader is drawn as written.
     virtual bool atRest() const { return false; }
-    // Changes with every uniform set.
-    std::uint64_t revision() const { return revision_; }
     // Binds the program and sends every uniform plus the stage's own inputs
     // (the renderer calls this per batch).
     void apply(float texWidth, float texHeight, float gameWidth, float gameHeight);
@@ -111,6 +109,10 @@ public:
     static const char* vertexSource();
 
     struct Program;
+
+protected:
+    // Changes with every uniform set (for answers worked out from the uniforms).
+    std::uint64_t revision() const { return revision_; }
 
 private:
     ShaderUniform& slot(const std::string& name, ShaderUniform::Type t);

@@ -53,5 +53,4 @@ private:
     bool remake(int pageW, int pageH, int keepW, int keepH);
 };
 
-
 }  // namespace flx

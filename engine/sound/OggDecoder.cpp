@@ -2,13 +2,13 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include <cerrno>
-#include <unistd.h>
 
 #include "core/Trace.hpp"
 
@@ -148,8 +148,6 @@ std::optional<std::vector<std::uint8_t>> OggDecoder::readFile(const std::string&
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
-    // Held for as long as the sound plays from it: no spare capacity.
-    bytes.shrink_to_fit();
     return bytes;
 }
 

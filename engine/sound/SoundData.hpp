@@ -33,16 +33,16 @@ struct OggSource {
     int file = -1;                    // a descriptor of the file, or -1
     std::int64_t fileSize = 0;
     std::string name;
+    std::int64_t frames = 0;        // at SoundData::SAMPLE_RATE
+    std::int64_t sourceFrames = 0;  // at the file's own rate, as the file counts them
+    int sourceRate = 0;
+    int channels = 0;
 
     // `reader` on its bytes or its file; false when it is not Ogg Vorbis.
     bool open(OggReader& reader) const;
     // The whole compressed file, for one decode: its bytes, or its file read into
     // `scratch`; nothing (traced) when the file no longer holds them.
     std::optional<std::span<const std::uint8_t>> whole(std::vector<std::uint8_t>& scratch) const;
-    std::int64_t frames = 0;        // at SoundData::SAMPLE_RATE
-    std::int64_t sourceFrames = 0;  // at the file's own rate, as the file counts them
-    int sourceRate = 0;
-    int channels = 0;
 };
 
 class SoundData : public Object {
