@@ -653,6 +653,7 @@ void FlxRenderer::endFrame() {
         }
         gl_->lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
+        FlxShader::releaseCompiler();
     }
     // Pages nothing is on any more (a state's pictures gone with it) give
     // their memory back; the slot is filled again when a picture needs one.

@@ -76,7 +76,11 @@ std::string infoLog(GLuint object, bool program) {
     return log;
 }
 
+// Whether the GLSL compiler ran since it was last told to let go.
+bool g_compilerUsed = false;
+
 GLuint compileStage(GLenum type, const std::string& text, const char* what) {
+    g_compilerUsed = true;
     GLuint s = glCreateShader(type);
     const char* p = text.c_str();
     glShaderSource(s, 1, &p, nullptr);
@@ -422,6 +426,12 @@ void FlxShader::compile() {
         program_->log = e.what();
         throw;
     }
+}
+
+void FlxShader::releaseCompiler() {
+    if (!g_compilerUsed) return;
+    g_compilerUsed = false;
+    glReleaseShaderCompiler();
 }
 
 void FlxShader::apply(float texWidth, float texHeight, float gameWidth, float gameHeight) {

@@ -104,6 +104,12 @@ public:
     // Lets go of the GL program (deleted when no shader uses it); compile() rebuilds it.
     void releaseProgram();
 
+    // Lets the driver free what its GLSL compiler keeps after compiling (on
+    // Mesa, its built-in function library: megabytes for the rest of the run);
+    // a later compile builds it again. The renderer calls this once a frame,
+    // so a frame that compiles several programs builds it once.
+    static void releaseCompiler();
+
     // The full fragment text handed to GL (prelude + source + wrapper).
     static std::string buildFragment(const std::string& source);
     static const char* vertexSource();

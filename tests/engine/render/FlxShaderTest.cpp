@@ -55,6 +55,33 @@ TEST_F(ShaderTest, HueShiftUniformTurnsARedSpriteGreen) {
     EXPECT_TRUE(near(frame(), {0, 0, 255, 255}));
 }
 
+// Each frame that compiled lets the compiler go: the next program, one that
+// calls built-in functions, still compiles and draws, and a broken one still
+// fails with its log.
+TEST_F(ShaderTest, ProgramsCompileInLaterFramesAfterTheCompilerIsLetGo) {
+    Image red(2, 2, {255, 0, 0, 255});
+    auto first = make<FlxShader>(HUE_SHIFT);
+    first->setFloat("uHue", 1.0f / 3);
+    begin(8, 8);
+    draw(red, quad(0, 0, 8, 8), first.get());
+    finish();
+    EXPECT_TRUE(near(pixel(4, 4), {0, 255, 0, 255}));
+
+    auto second = make<FlxShader>(std::string(HUE_SHIFT) + "// another program\n");
+    second->setFloat("uHue", 2.0f / 3);
+    begin(8, 8);
+    draw(red, quad(0, 0, 8, 8), second.get());
+    finish();
+    EXPECT_NE(first->program(), second->program());
+    EXPECT_TRUE(near(pixel(4, 4), {0, 0, 255, 255}));
+
+    FlxShader broken("void main() { fragColor = vec4(fract(1.5)) }");
+    EXPECT_THROW(broken.compile(), ShaderError);
+    finish();
+    FlxShader fixed("void main() { fragColor = vec4(fract(1.5), 0.0, 0.0, 1.0); }");
+    EXPECT_NO_THROW(fixed.compile());
+}
+
 TEST_F(ShaderTest, ShaderSeesTintAlphaAndTextureSizeThroughTheStage) {
     Image white(5, 3, {255, 255, 255, 255});
     // Writes the texture size and the tint it receives back as colour.
