@@ -187,16 +187,37 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
     batchShader_.reset();
     clipOn_ = false;
     if (!gl_) return;
+    clearWindow();
+    glEnable(GL_BLEND);
+}
+
+void FlxRenderer::clearWindow() {
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, windowW, windowH);
+    glViewport(0, 0, windowW_, windowH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    int vx = static_cast<int>(std::lround(viewport.x));
-    int vy = static_cast<int>(std::lround(viewport.y));
-    int vw = static_cast<int>(std::lround(viewport.x + viewport.width)) - vx;
-    int vh = static_cast<int>(std::lround(viewport.y + viewport.height)) - vy;
-    glViewport(vx, windowH - vy - vh, std::max(0, vw), std::max(0, vh));
-    glEnable(GL_BLEND);
+    int vx = static_cast<int>(std::lround(viewport_.x));
+    int vy = static_cast<int>(std::lround(viewport_.y));
+    int vw = static_cast<int>(std::lround(viewport_.x + viewport_.width)) - vx;
+    int vh = static_cast<int>(std::lround(viewport_.y + viewport_.height)) - vy;
+    glViewport(vx, windowH_ - vy - vh, std::max(0, vw), std::max(0, vh));
+}
+
+// Before the first draw of a frame that follows the letting go of large
+// textures: the driver finishes the frames before, and the window is
+// cleared twice with a flush between (nothing is drawn yet, so the frame is
+// the same). A software driver frees a texture only once it reuses the
+// command buffer of the last frame that drew it, taking the first buffer it
+// finds done. After the finish all are done: the first clear takes the
+// first, the flush keeps it busy, the second clear takes the next. The old
+// textures then go before the new ones are made, not a frame or two later.
+void FlxRenderer::settle() {
+    if (retiredPixels_ < SETTLE_PIXELS || drawCalls_ > 0 || !vertices_.empty() || clipOn_) return;
+    retiredPixels_ = 0;
+    glFinish();
+    clearWindow();
+    glFlush();
+    clearWindow();
 }
 
 void FlxRenderer::setClip(const FlxRect* gameRect) {
@@ -417,6 +438,7 @@ FlxShader* FlxRenderer::usable(FlxShader* shader) {
 void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMode blend,
                            const RenderVertex v[4]) {
     if (!gl_ || (!tex.rgba && !tex.lazy) || tex.width <= 0 || tex.height <= 0) return;
+    settle();
     FlxShader* program = usable(shader);
     const float pixelsPerGameX = static_cast<float>(viewport_.width / gameW_);
     const float pixelsPerGameY = static_cast<float>(viewport_.height / gameH_);
@@ -429,6 +451,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
     Texture* found = texture(tex, program == defaultShader_.get(), shrink, shownShare(v), magnified);
     if (!found) return;
     Texture& t = *found;
+    if (t.remake && !upload(t, tex)) return;
     if (magnified && !t.exact) {
         // Pixel art after all (a sharp picture first shown at its size, now
         // enlarged): made again exact.
@@ -442,11 +465,13 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
         // Its one pixel looks the same at any size: no finer copy, no mipmaps.
     } else if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {
         // Shown larger now than the reduced copy holds (by a third or more):
-        // a finer one, made from the picture again.
-        t.reduction = std::max(1.0f, std::floor(shrink));
-        sendQuadsOf(t);
-        leavePage(t);  // its place fits the old copy only
-        if (!upload(t, tex)) return;
+        // a finer one, made from the picture again, but from the next frame
+        // on. This one is drawn from the copy it has, which goes at its end,
+        // before the finer one is made: a driver holds a texture until the
+        // frames that drew it are done, and would hold both for a while.
+        const float finer = std::max(1.0f, std::floor(shrink));
+        if (t.finer == 0) finerNext_.push_back(tex.key);
+        t.finer = t.finer == 0 ? finer : std::min(t.finer, finer);
     }
     if (!t.uniform && shrink >= 2.0f * t.reduction && !t.mipmapped) {
         if (t.page >= 0) {
@@ -550,6 +575,7 @@ void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth
 }
 
 void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
+    if (gl_) settle();
     if (gl_ && (color >> 24) == 0xFF && !clipOn_ && r.x <= 0 && r.y <= 0 && r.x + r.width >= gameW_ &&
         r.y + r.height >= gameH_) {
         // An opaque fill of the whole game area (a camera's background)
@@ -655,11 +681,28 @@ void FlxRenderer::endFrame() {
         glFlush();
         FlxShader::releaseCompiler();
     }
+    // Pictures shown larger this frame than their reduced copies let those
+    // go; the finer copies are made when they are next drawn.
+    for (const void* key : finerNext_) {
+        auto it = textures_.find(key);
+        if (it == textures_.end() || it->second->finer == 0) continue;
+        Texture& t = *it->second;
+        deleteTiles(t.tiles);
+        leavePage(t);
+        t.rows = t.columns = 0;
+        t.cropped = false;
+        t.packedW = t.packedH = 0;
+        t.reduction = t.finer;
+        t.finer = 0;
+        t.remake = true;
+    }
+    finerNext_.clear();
     // Pages nothing is on any more (a state's pictures gone with it) give
     // their memory back; the slot is filled again when a picture needs one.
     for (auto& page : pages_) {
         if (page->live == 0 && page->id) {
             glDeleteTextures(1, &page->id);
+            retiredPixels_ += static_cast<std::size_t>(page->width) * page->height;
             page->id = 0;
             page->width = page->height = 0;
         } else if (page->trimAfter && frames_ >= page->trimAfter) {

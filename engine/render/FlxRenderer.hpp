@@ -187,7 +187,11 @@ private:
     struct Bounds;
     static Tile keptPart(const Texture& t, const Bounds& seen);
     void cropTo(Texture& t, const Bounds& seen);
-    static void deleteTiles(std::vector<Tile>& tiles);
+    // Counts what it deletes towards the next settle().
+    void deleteTiles(std::vector<Tile>& tiles);
+    void settle();
+    // Clears the whole window (letterbox included) and sets the game's viewport.
+    void clearWindow();
     // Rows of the picture, top-down, to `each` (rows, first row, count).
     using RowStream = std::function<bool(const std::function<void(const std::uint8_t*, int, int)>& each)>;
     // compress: the packed blocks block-compressed.
@@ -243,6 +247,11 @@ private:
     // How long the end of a frame waits for the one before to be drawn (a
     // driver that never signals does not hang the game).
     static constexpr std::uint64_t FRAME_WAIT_NS = 1'000'000'000;
+    std::vector<const void*> finerNext_;  // textures to be made finer after this frame
+    // Texels deleted since the last settle(); from this many on, the next
+    // frame settles before it draws.
+    std::size_t retiredPixels_ = 0;
+    static constexpr std::size_t SETTLE_PIXELS = std::size_t(1) << 20;
     int mipmappedTextures_ = 0;
     bool compressionAvailable_ = false, compressionOn_ = false;
     std::uint8_t white_[4] = {255, 255, 255, 255};

@@ -30,7 +30,11 @@ struct FlxRenderer::Tile {
 inline void FlxRenderer::deleteTiles(std::vector<Tile>& tiles) {
     GLuint last = 0;
     for (Tile& tile : tiles) {
-        if (tile.id && tile.id != last) glDeleteTextures(1, &tile.id);
+        if (tile.id && tile.id != last) {
+            glDeleteTextures(1, &tile.id);
+            retiredPixels_ += tile.texW ? static_cast<std::size_t>(tile.texW) * tile.texH
+                                        : static_cast<std::size_t>(tile.w) * tile.h;
+        }
         if (tile.id) last = tile.id;
     }
     tiles.clear();
@@ -59,6 +63,11 @@ struct FlxRenderer::Texture {
     // steps average blocks of pixels, other factors the area each covers.
     int sourceWidth = 0, sourceHeight = 0;
     float reduction = 1;
+    // Shown larger than its reduced copy holds: the reduction of the finer
+    // copy made after this frame (0: none wanted). remake: its texture went
+    // at a frame's end and is made again when next drawn.
+    float finer = 0;
+    bool remake = false;
     // Drawn with the default shader so far, so it may keep only the part
     // that is not transparent; cropped: its one tile holds that part only.
     bool croppable = false, cropped = false;

@@ -72,6 +72,7 @@ bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
 }
 
 bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
+    t.remake = false;
     std::uint8_t pixel[4];
     if (t.uniform && !(src.lazy && src.lazy->uniformPixel(pixel))) t.uniform = false;
     const float by = t.uniform ? 1.0f : std::max(1.0f, t.reduction);

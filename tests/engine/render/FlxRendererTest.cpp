@@ -470,12 +470,44 @@ TEST_F(TextureTest, LargePicturesShownFarSmallerKeepAReducedCopy) {
     finish();
     EXPECT_EQ(renderer.textureUploads(), uploads);
 
+    // At its size: the frame that first shows it so is drawn from the copy
+    // it has, which goes at the frame's end (the two are never held
+    // together); the next frame draws from the picture itself.
+    begin(256, 128);
+    draw(stripes, quad(0, 0, 1024, 512));
+    finish();
+    EXPECT_TRUE(near(pixel(10, 10), {128, 128, 128, 255}, 2));
+    EXPECT_EQ(renderer.textureBytes(), 0u);
     begin(256, 128);
     draw(stripes, quad(0, 0, 1024, 512));
     finish();
     EXPECT_EQ(renderer.textureBytes(), std::size_t(1024) * 512 * 4);
     EXPECT_TRUE(near(pixel(10, 10), {0, 0, 0, 255}));
     EXPECT_TRUE(near(pixel(11, 10), {255, 255, 255, 255}));
+}
+
+// Once a large picture is let go, the next frame's first draw waits for the
+// driver to finish the frames before (so it frees the picture) and clears
+// the window again: the frame looks as any other, letterbox and all.
+TEST_F(TextureTest, TheFrameAfterALargePictureGoesLooksAsAnyOther) {
+    Image large(1024, 1024, {255, 0, 0, 255});
+    Image blue(2, 2, {0, 0, 255, 255});
+    auto frame = [&](const Image& img) {
+        renderer.beginFrame(240, 100, FlxRect(60, 0, 120, 100), 60, 50);
+        renderer.fillRect(FlxRect(0, 0, 60, 50), 0xFF00FF00);
+        draw(img, quad(10, 10, 20, 20));
+        finish();
+    };
+    frame(large);
+    EXPECT_TRUE(near(pixel(100, 40), {255, 0, 0, 255}));
+    renderer.releaseTexture(&large);
+    for (int i = 0; i < 2; ++i) {
+        frame(blue);
+        EXPECT_TRUE(near(pixel(30, 50), {0, 0, 0, 255}));     // the letterbox
+        EXPECT_TRUE(near(pixel(70, 40), {0, 255, 0, 255}));   // the game area's fill, beside the picture
+        EXPECT_TRUE(near(pixel(100, 40), {0, 0, 255, 255}));  // the picture
+        EXPECT_TRUE(near(pixel(210, 50), {0, 0, 0, 255}));
+    }
 }
 
 // Small pictures of sharp contrast, smooth and not, drawn interleaved at

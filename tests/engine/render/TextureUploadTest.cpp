@@ -283,6 +283,7 @@ TEST_F(TextureUploadTest, APictureFromAFileShownALittleSmallerIsHeldAtThatSize) 
     EXPECT_EQ(file.pixelsAsked, 0);
     drawAt(file.source(), 0.95f);  // a camera's bump: still the smaller copy
     EXPECT_EQ(renderer.textureBytes(), std::size_t(320) * 240 * 4);
+    drawAt(file.source(), 1.2f);  // from the smaller copy once; the finer one is made for the next frame
     const auto larger = drawAt(file.source(), 1.2f);
     EXPECT_EQ(renderer.textureBytes(), std::size_t(400) * 300 * 4);
     renderer.releaseTexture(&file);
