@@ -186,6 +186,7 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
     vertices_.clear();
     batchShader_.reset();
     clipOn_ = false;
+    frameDrawn_ = false;
     if (!gl_) return;
     clearWindow();
     glEnable(GL_BLEND);
@@ -212,12 +213,13 @@ void FlxRenderer::clearWindow() {
 // first, the flush keeps it busy, the second clear takes the next. The old
 // textures then go before the new ones are made, not a frame or two later.
 void FlxRenderer::settle() {
-    if (retiredPixels_ < SETTLE_PIXELS || drawCalls_ > 0 || !vertices_.empty() || clipOn_) return;
+    if (retiredPixels_ < SETTLE_PIXELS || frameDrawn_) return;
     retiredPixels_ = 0;
     glFinish();
     clearWindow();
     glFlush();
     clearWindow();
+    if (clipOn_) applyClip();
 }
 
 void FlxRenderer::setClip(const FlxRect* gameRect) {
@@ -572,6 +574,7 @@ void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth
         batchBlend_ = blend;
     }
     vertices_.insert(vertices_.end(), v, v + 4);
+    frameDrawn_ = true;
 }
 
 void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
@@ -594,6 +597,7 @@ void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
                      1);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
+        frameDrawn_ = true;
         return;
     }
     float a = ((color >> 24) & 0xFF) / 255.0f, red = ((color >> 16) & 0xFF) / 255.0f;

@@ -231,6 +231,7 @@ private:
     BlendMode batchBlend_ = BlendMode::Normal;
 
     bool clipOn_ = false;
+    bool frameDrawn_ = false;  // something drawn (or cleared) since beginFrame
     FlxRect clip_;
     int windowW_ = 0, windowH_ = 0, gameW_ = 1, gameH_ = 1;
     FlxRect viewport_;

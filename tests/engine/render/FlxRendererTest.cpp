@@ -508,6 +508,17 @@ TEST_F(TextureTest, TheFrameAfterALargePictureGoesLooksAsAnyOther) {
         EXPECT_TRUE(near(pixel(100, 40), {0, 0, 255, 255}));  // the picture
         EXPECT_TRUE(near(pixel(210, 50), {0, 0, 0, 255}));
     }
+    // Let go of after the frame began drawing: what it drew stays, and the
+    // next frame settles.
+    Image other(1024, 1024, {255, 0, 0, 255});
+    frame(other);
+    renderer.beginFrame(240, 100, FlxRect(60, 0, 120, 100), 60, 50);
+    renderer.fillRect(FlxRect(0, 0, 60, 50), 0xFF00FF00);
+    renderer.releaseTexture(&other);
+    draw(blue, quad(10, 10, 20, 20));
+    finish();
+    EXPECT_TRUE(near(pixel(70, 40), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixel(100, 40), {0, 0, 255, 255}));
 }
 
 // Small pictures of sharp contrast, smooth and not, drawn interleaved at
