@@ -17,10 +17,10 @@ namespace {
 // default-library id names.
 std::string packagedText(const std::string& id) {
     if (flx::Assets::exists(id, flx::AssetType::TEXT))
-        if (auto text = flx::Assets::getText(id)) return *text;
+        if (auto text = flx::Assets::getText(id)) return std::move(*text);
     const std::string file = flx::Assets::parseId(id).id;
     if (flx::FileSystem::isFile(file))
-        if (auto text = flx::FileSystem::getContent(file)) return *text;
+        if (auto text = flx::FileSystem::getContent(file)) return std::move(*text);
     throw flx::AssetError("Could not read chart file: " + id);
 }
 
