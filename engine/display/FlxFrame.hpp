@@ -50,9 +50,6 @@ public:
     // A frame covering the whole graphic.
     void addWholeImage(const std::string& name = {});
 
-    // The frames an animation prefix picks, in play order, as the animation
-    // controller found them: hundreds of sprites on one sheet (a chart's
-    // notes) ask for the same prefixes. An entry holds for frameCount frames.
     // An animation of a prefix's frames as a sprite defines it (its name,
     // rate, looping and flips): sprites that define the same one share it.
     struct PrefixAnimation {
@@ -61,6 +58,9 @@ public:
         double frameRate = 30;
         bool looped = true, flipX = false, flipY = false;
     };
+    // The frames an animation prefix picks, in play order, as the animation
+    // controller found them: hundreds of sprites on one sheet (a chart's
+    // notes) ask for the same prefixes. An entry holds for frameCount frames.
     struct PrefixMatch {
         std::string prefix;
         std::size_t frameCount = 0;

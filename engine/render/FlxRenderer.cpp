@@ -691,11 +691,8 @@ void FlxRenderer::endFrame() {
         auto it = textures_.find(key);
         if (it == textures_.end() || it->second->finer == 0) continue;
         Texture& t = *it->second;
-        deleteTiles(t.tiles);
+        emptyTexture(t);
         leavePage(t);
-        t.rows = t.columns = 0;
-        t.cropped = false;
-        t.packedW = t.packedH = 0;
         t.reduction = t.finer;
         t.finer = 0;
         t.remake = true;

@@ -189,6 +189,8 @@ private:
     void cropTo(Texture& t, const Bounds& seen);
     // Counts what it deletes towards the next settle().
     void deleteTiles(std::vector<Tile>& tiles);
+    // Its storage goes, its record stays and draws nothing until uploaded again.
+    void emptyTexture(Texture& t);
     void settle();
     // Clears the whole window (letterbox included) and sets the game's viewport.
     void clearWindow();

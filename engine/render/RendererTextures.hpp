@@ -79,6 +79,13 @@ struct FlxRenderer::Texture {
     int packedW = 0, packedH = 0;
 };
 
+inline void FlxRenderer::emptyTexture(Texture& t) {
+    deleteTiles(t.tiles);
+    t.rows = t.columns = 0;
+    t.cropped = false;
+    t.packedW = t.packedH = 0;
+}
+
 // The rows and columns that hold a pixel that is not transparent.
 struct FlxRenderer::Bounds {
     int x0 = std::numeric_limits<int>::max(), y0 = std::numeric_limits<int>::max(), x1 = 0, y1 = 0;

@@ -161,9 +161,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     const bool crop =
         t.croppable && fromFile && !sameLayout && !compress && !t.mipmapped && W <= size && H <= size;
     if (!sameLayout) {
-        deleteTiles(t.tiles);
-        t.cropped = false;
-        t.packedW = t.packedH = 0;
+        emptyTexture(t);
         t.width = W;
         t.height = H;
         t.tileSize = size;
@@ -293,9 +291,7 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     if (!uploaded) {
-        deleteTiles(t.tiles);
-        t.cropped = false;
-        t.packedW = t.packedH = 0;
+        emptyTexture(t);
         return false;
     }
     if (t.mipmapped)

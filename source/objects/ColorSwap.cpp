@@ -59,7 +59,7 @@ ColorSwapShader::ColorSwapShader() : flx::FlxShader(fragmentSource()) {
 
 bool ColorSwapShader::atRest() const {
     if (restChecked_ != revision()) {
-        const auto shift = getVec("uTime");
+        const auto shift = uTime();
         atRest_ = shift[0] == 0 && shift[1] == 0 && shift[2] == 0 && !awesomeOutline();
         restChecked_ = revision();
     }
