@@ -291,11 +291,19 @@ void CameraFrontEnd::drawEnd() {
         return std::find(list.begin(), list.end(), c) != list.end();
     };
     if (FlxG::renderer) {
-        for (auto& c : list)
-            if (c->exists && c->visible) c->render(*FlxG::renderer);
-        for (auto& c : drawn)
-            if (!listed(c) && c->exists && c->visible) c->render(*FlxG::renderer);
-        FlxG::renderer->flush();
+        // Each camera's small pictures on pages of its own.
+        FlxRenderer& r = *FlxG::renderer;
+        for (auto& c : list) {
+            r.setPageGroup(c.get());
+            if (c->exists && c->visible) c->render(r);
+        }
+        for (auto& c : drawn) {
+            if (listed(c)) continue;
+            r.setPageGroup(c.get());
+            if (c->exists && c->visible) c->render(r);
+        }
+        r.flush();
+        r.setPageGroup(nullptr);
     }
     for (auto& c : list) c->clearQueue();
     for (auto& c : drawn) c->clearQueue();

@@ -128,11 +128,16 @@ bool FlxRenderer::init() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gpuMaxTextureSize_);
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
-    for (GLint i = 0; i < extensions && !compressionAvailable_; ++i) {
+    bool copyImage = false;
+    for (GLint i = 0; i < extensions; ++i) {
         const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        compressionAvailable_ = name && std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0;
+        if (!name) continue;
+        compressionAvailable_ =
+            compressionAvailable_ || std::strcmp(name, "GL_EXT_texture_compression_s3tc") == 0;
+        copyImage = copyImage || std::strcmp(name, "GL_ARB_copy_image") == 0;
     }
     compressionOn_ = compressionAvailable_;
+    sheetPagesAvailable_ = compressionAvailable_ && copyImage;
     if (gpuMaxTextureSize_ <= 0) gpuMaxTextureSize_ = 2048;
     maxTextureSize_ = gpuMaxTextureSize_;
 
@@ -144,6 +149,9 @@ bool FlxRenderer::init() {
         shutdown();
         return false;
     }
+    whiteTexture_ = newRgbaTexture(1, 1);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -160,6 +168,8 @@ void FlxRenderer::shutdown() {
     for (auto& page : pages_)
         if (page->id) glDeleteTextures(1, &page->id);
     pages_.clear();
+    if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+    whiteTexture_ = 0;
     if (defaultShader_) defaultShader_->releaseProgram();
     defaultShader_.reset();
     if (gl_->lastFrame) glDeleteSync(gl_->lastFrame);
@@ -181,6 +191,7 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
     viewport_ = viewport;
     drawCalls_ = 0;
     frameTextureIds_.clear();
+    frameRuns_.clear();
     frameProgramIds_.clear();
     if (!vertices_.empty()) ++batchSerial_;
     vertices_.clear();
@@ -281,6 +292,8 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         t->compressible = shown <= SHEET_SHARE || held >= COMPRESS_LARGE_PIXELS;
         t->exact = magnified;
         t->pageable = pagesOn_ && onPage && (t->uniform || pageSized(src.width, src.height));
+        t->sheet = pagesOn_ && sheetPagesAvailable_ && onPage && !t->pageable && shown <= SHEET_SHARE &&
+                   src.width <= PAGE_SIZE && src.height <= PAGE_SIZE;
         t->croppable = onPage;
         if (!upload(*t, src)) return nullptr;
         it = textures_.emplace(src.key, std::move(t)).first;
@@ -325,6 +338,7 @@ FlxRenderer::Texture* FlxRenderer::texture(const TextureSource& src, bool onPage
         // reads the page, which keeps its pixels).
         leavePage(t);
         t.pageable = false;
+        t.sheet = false;
         if (!upload(t, src)) return nullptr;
     }
     return &t;
@@ -361,7 +375,8 @@ std::size_t FlxRenderer::textureBytes() const {
     }
     for (const auto& page : pages_)
         if (page->id)
-            bytes += static_cast<std::size_t>(page->width) * static_cast<std::size_t>(page->height) * 4;
+            bytes += static_cast<std::size_t>(page->width) * static_cast<std::size_t>(page->height) *
+                     (page->compressed ? 1 : 4);
     return bytes;
 }
 
@@ -373,14 +388,13 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     int pageW = 0, pageH = 0;
     for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
         TexturePage& p = *pages_[i];
+        if (p.live > 0 && (p.group != pageGroup_ || p.compressed)) continue;
         if (p.live == 0) {
-            // Nothing on it any more (the state that filled it is gone): the
-            // next state's pictures go on its texture, from the start. A new
-            // one made now would grow, copied each time, beside the old one
-            // (a software driver frees it only a frame or two later); what
-            // the new state leaves unused is cut off once it has settled.
+            // A page let go of (the state that filled it is gone): made anew
+            // for this group at the size its pictures need.
             p.clear();
-            if (p.id) p.trimAfter = frames_ + PAGE_TRIM_FRAMES;
+            p.group = pageGroup_;
+            p.compressed = false;
         }
         if (!p.sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH)) continue;
         if (p.id && (pageW > p.width || pageH > p.height)) {
@@ -394,10 +408,11 @@ bool FlxRenderer::placeOnPage(Texture& t) {
         pages_.push_back(std::make_unique<TexturePage>());
         page = pages_.back().get();
         t.page = static_cast<int>(pages_.size()) - 1;
+        page->group = pageGroup_;
         page->sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH);
     }
-    // A new page, or one let go of while it was empty.
-    if (!page->id && !page->make(pageW, pageH)) {
+    // A new page, or one let go of.
+    if (!page->id && !makePage(*page, pageW, pageH)) {
         t.page = -1;
         return false;
     }
@@ -409,10 +424,155 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     return true;
 }
 
+void FlxRenderer::letLonePicturesGo() {
+    for (std::size_t i = 0; i < frameRuns_.size(); ++i) {
+        const Run& run = frameRuns_[i];
+        if (!run.picture) continue;
+        const bool boundAgain =
+            std::any_of(frameRuns_.begin() + static_cast<std::ptrdiff_t>(i) + 1, frameRuns_.end(),
+                        [&](const Run& later) { return later.texture == run.texture; });
+        auto it = textures_.find(run.picture);
+        if (!boundAgain || it == textures_.end() || it->second->page < 0) continue;
+        Texture& t = *it->second;
+        if (t.loneFrame == frames_) continue;
+        t.loneFrames = t.loneFrame + 1 == frames_ ? t.loneFrames + 1 : 1;
+        t.loneFrame = frames_;
+        if (t.loneFrames < LONE_FRAMES) continue;
+        // Its page stays bound once, for the pictures drawn together.
+        leavePage(t);
+        t.pageable = false;
+        t.sheet = false;
+        t.remake = true;
+    }
+}
+
+bool FlxRenderer::placeOnSheetPage(Texture& t, int w, int h) {
+    const int most = std::min(SHEET_PAGE_SIZE, maxTextureSize_);
+    // A character's sheet is drawn alone among large pictures: nothing to share.
+    if (w > PAGE_SIZE || h > PAGE_SIZE) return false;
+    TexturePage* page = nullptr;
+    int pageW = 0, pageH = 0;
+    for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
+        TexturePage& p = *pages_[i];
+        if (p.live == 0 || !p.compressed || p.group != pageGroup_) continue;
+        if (!p.sizeForBlocks(w, h, most, pageW, pageH)) continue;
+        if (pageW > p.width || pageH > p.height) {
+            flush();  // quads batched from it were placed by its old size
+            if (!p.grow(pageW, pageH)) continue;
+        }
+        page = &p;
+        t.page = static_cast<int>(i);
+    }
+    if (!page) {
+        auto slot = std::find_if(pages_.begin(), pages_.end(), [](const auto& p) { return p->live == 0; });
+        if (slot == pages_.end()) slot = pages_.insert(pages_.end(), std::make_unique<TexturePage>());
+        page = slot->get();
+        t.page = static_cast<int>(slot - pages_.begin());
+        page->clear();
+        page->group = pageGroup_;
+        page->compressed = true;
+        page->whiteX = page->whiteY = -1;
+        page->sizeForBlocks(w, h, most, pageW, pageH);
+        if (!page->make(pageW, pageH)) {
+            t.page = -1;
+            return false;
+        }
+    }
+    int x = 0, y = 0;
+    page->take(w, h, page->width, page->height, x, y);
+    t.pageX = x + SHEET_BORDER;
+    t.pageY = y + SHEET_BORDER;
+    ++page->live;
+    return true;
+}
+
+bool FlxRenderer::makePage(TexturePage& page, int pageW, int pageH) {
+    if (!page.make(pageW, pageH)) return false;
+    const int side = TexturePage::WHITE_PLACE;
+    int x = 0, y = 0;
+    if (page.take(side, side, page.width, page.height, x, y)) {
+        const std::vector<std::uint8_t> white(side * side * 4, 255);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, side, side, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        page.whiteX = x + side / 2;
+        page.whiteY = y + side / 2;
+    }
+    return true;
+}
+
 void FlxRenderer::leavePage(Texture& t) {
     if (t.page < 0) return;
-    if (t.page < static_cast<int>(pages_.size())) --pages_[static_cast<std::size_t>(t.page)]->live;
+    if (t.page < static_cast<int>(pages_.size())) {
+        TexturePage& page = *pages_[static_cast<std::size_t>(t.page)];
+        // The place stays taken until the page is packed anew, once the
+        // pictures leaving with this one (a state's, over a frame or two) are gone.
+        if (--page.live > 0) {
+            page.trimAfter = frames_ + PAGE_TRIM_FRAMES;
+        } else if (page.id) {
+            // Nothing on it any more: its memory goes at once, so the next
+            // state's pages are made after it is gone (see settle), not
+            // beside a page sized for the last state's pictures.
+            if (batchTexture_ == page.id && !vertices_.empty()) flush();
+            glDeleteTextures(1, &page.id);
+            retiredPixels_ += static_cast<std::size_t>(page.width) * page.height;
+            page.id = 0;
+            page.width = page.height = 0;
+            page.whiteX = page.whiteY = -1;
+            page.trimAfter = 0;
+        }
+    }
     t.page = -1;
+}
+
+bool FlxRenderer::repackPage(std::size_t index) {
+    TexturePage& page = *pages_[index];
+    // A sheet rarely leaves its page alone (it is let go with its state).
+    if (page.compressed) return false;
+    std::vector<Texture*> on;
+    for (auto& [key, t] : textures_)
+        if (t->page == static_cast<int>(index)) on.push_back(t.get());
+    std::sort(on.begin(), on.end(), [](const Texture* a, const Texture* b) {
+        return a->height != b->height ? a->height > b->height : a->width > b->width;
+    });
+    std::vector<TexturePage::Place> places;
+    for (const Texture* t : on)
+        places.push_back({0, 0, t->width + 2 * PAGE_BORDER, t->height + 2 * PAGE_BORDER});
+    const int side = TexturePage::WHITE_PLACE;
+    if (page.whiteX >= 0) places.push_back({0, 0, side, side});
+    TexturePage packed;
+    int pageW = 0, pageH = 0;
+    if (!packed.pack(places, std::min(PAGE_FIRST_SIZE, maxTextureSize_), std::min(PAGE_SIZE, maxTextureSize_),
+                     pageW, pageH) ||
+        static_cast<long>(pageW) * pageH >= static_cast<long>(page.width) * page.height)
+        return false;
+    std::vector<TexelCopy> copies;
+    for (std::size_t i = 0; i < on.size(); ++i)
+        copies.push_back({on[i]->pageX - PAGE_BORDER, on[i]->pageY - PAGE_BORDER, places[i].w, places[i].h,
+                          places[i].x, places[i].y});
+    if (page.whiteX >= 0)
+        copies.push_back(
+            {page.whiteX - side / 2, page.whiteY - side / 2, side, side, places.back().x, places.back().y});
+    const GLuint made = newRgbaTexture(pageW, pageH);
+    if (!made) return false;
+    if (!copyTexels(page.id, made, copies)) {
+        glDeleteTextures(1, &made);
+        return false;
+    }
+    glDeleteTextures(1, &page.id);
+    retiredPixels_ += static_cast<std::size_t>(page.width) * page.height;
+    page.id = made;
+    page.width = pageW;
+    page.height = pageH;
+    page.skyline = std::move(packed.skyline);
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        on[i]->pageX = places[i].x + PAGE_BORDER;
+        on[i]->pageY = places[i].y + PAGE_BORDER;
+    }
+    if (page.whiteX >= 0) {
+        page.whiteX = places.back().x + side / 2;
+        page.whiteY = places.back().y + side / 2;
+    }
+    return true;
 }
 
 void FlxRenderer::releaseTexture(const void* key) {
@@ -465,7 +625,8 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
     }
     if (t.uniform) {
         // Its one pixel looks the same at any size: no finer copy, no mipmaps.
-    } else if (t.reduction > 1 && shrink * 4 < t.reduction * 3) {
+    } else if (t.reduction > 1 && shrink * 4 < t.reduction * 3 &&
+               !(t.page >= 0 && pages_[static_cast<std::size_t>(t.page)]->compressed)) {
         // Shown larger now than the reduced copy holds (by a third or more):
         // a finer one, made from the picture again, but from the next frame
         // on. This one is drawn from the copy it has, which goes at its end,
@@ -481,6 +642,7 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
             // that small gets a texture of its own.
             leavePage(t);
             t.pageable = false;
+            t.sheet = false;
             t.mipmapped = true;
             ++mipmappedTextures_;
             if (!upload(t, tex)) return;
@@ -509,6 +671,10 @@ void FlxRenderer::drawQuad(const TextureSource& tex, FlxShader* shader, BlendMod
             q[i].v = (t.pageY + v[i].v * t.height) / pageH;
         }
         pushQuad(page.id, page.width, page.height, true, false, program, blend, q);
+        if (vertices_.size() == 4)
+            batchPicture_ = tex.key;
+        else if (batchPicture_ != tex.key)
+            batchPicture_ = nullptr;
         t.batch = batchSerial_;
         return;
     }
@@ -565,6 +731,7 @@ void FlxRenderer::pushQuad(unsigned glTexture, int tileW, int tileH, bool smooth
                                (shader != batchShader_.get() && !shader->drawsLike(*batchShader_))))
         flush();
     if (vertices_.empty()) {
+        batchPicture_ = nullptr;
         batchTexture_ = glTexture;
         batchTexW_ = tileW;
         batchTexH_ = tileH;
@@ -608,10 +775,24 @@ void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
                          {x1, y0, 0.5f, 0.5f, red, g, b, a},
                          {x1, y1, 0.5f, 0.5f, red, g, b, a},
                          {x0, y1, 0.5f, 0.5f, red, g, b, a}};
-    // Sampled at its one texel's centre, the same with either filter: smooth,
-    // so fills batch with the usual (smooth) sprites.
-    TextureSource white{white_, 1, 1, 1, white_, true};
-    FlxRenderer::drawQuad(white, nullptr, BlendMode::Normal, v);
+    if (!gl_) return;
+    // A white texel of a page of the group drawing (the one batched, if it
+    // is), sampled at its centre: the same with either filter, so fills
+    // batch with the usual (smooth) sprites on that page.
+    const TexturePage* page = nullptr;
+    for (const auto& p : pages_)
+        if (p->id && p->group == pageGroup_ && p->whiteX >= 0 && (!page || p->id == batchTexture_))
+            page = p.get();
+    if (!page) {
+        pushQuad(whiteTexture_, 1, 1, true, false, defaultShader_.get(), BlendMode::Normal, v);
+        return;
+    }
+    for (RenderVertex& c : v) {
+        c.u = (static_cast<float>(page->whiteX) + 0.5f) / static_cast<float>(page->width);
+        c.v = (static_cast<float>(page->whiteY) + 0.5f) / static_cast<float>(page->height);
+    }
+    pushQuad(page->id, page->width, page->height, true, false, defaultShader_.get(), BlendMode::Normal, v);
+    batchPicture_ = nullptr;
 }
 
 void FlxRenderer::flush() {
@@ -662,6 +843,7 @@ void FlxRenderer::flush() {
     setFilter(batchSmooth_, batchMipmapped_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
+    frameRuns_.push_back({batchTexture_, batchPicture_});
     if (std::find(frameTextureIds_.begin(), frameTextureIds_.end(), batchTexture_) == frameTextureIds_.end())
         frameTextureIds_.push_back(batchTexture_);
     const void* program = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batchShader_->program()));
@@ -698,17 +880,14 @@ void FlxRenderer::endFrame() {
         t.remake = true;
     }
     finerNext_.clear();
-    // Pages nothing is on any more (a state's pictures gone with it) give
-    // their memory back; the slot is filled again when a picture needs one.
-    for (auto& page : pages_) {
-        if (page->live == 0 && page->id) {
-            glDeleteTextures(1, &page->id);
-            retiredPixels_ += static_cast<std::size_t>(page->width) * page->height;
-            page->id = 0;
-            page->width = page->height = 0;
-        } else if (page->trimAfter && frames_ >= page->trimAfter) {
-            page->trimAfter = 0;
-            page->trim(std::min(PAGE_FIRST_SIZE, maxTextureSize_));
+    letLonePicturesGo();
+    // Pages some pictures left, once the rest have settled: cut down to
+    // what those on them now take.
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        TexturePage& page = *pages_[i];
+        if (page.trimAfter && frames_ >= page.trimAfter) {
+            page.trimAfter = 0;
+            repackPage(i);
         }
     }
     ++frames_;

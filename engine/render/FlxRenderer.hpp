@@ -135,8 +135,8 @@ public:
     // A page's side at its largest, and when it is made.
     static constexpr int PAGE_SIZE = 2048;
     static constexpr int PAGE_FIRST_SIZE = 512;
-    // Frames after a page is filled again from empty until it is cut down
-    // to what the new pictures on it take.
+    // Frames after some of a page's pictures go (and others stay) until it
+    // is packed anew to what those on it then take.
     static constexpr int PAGE_TRIM_FRAMES = 120;
     static constexpr int PAGE_PICTURE_MAX = 512;
     // Shared pages on or off (tests and benchmarks compare): every texture
@@ -144,6 +144,20 @@ public:
     void setTexturePages(bool on);
     // Pages holding at least one picture now.
     int texturePages() const;
+    // The pictures placed on pages from now on go on pages of this group
+    // (null at first; only compared, never followed): the game draws each
+    // camera's quads as the camera's group, so a camera's small pictures
+    // share pages of their own and a frame binds each page in one run, not
+    // once in the world and again in the HUD drawn over it; and a new
+    // state's cameras put its pictures on new pages, not on those the last
+    // state's pictures still hold. A picture keeps its page when another
+    // group draws it; fills use a white texel of the group's page.
+    void setPageGroup(const void* group) { pageGroup_ = group; }
+    // Frames in a row a page picture is alone in its page's batch before
+    // another batch of that page (a stage's lone light between large
+    // pictures, the page bound again for the ratings in front) until it
+    // gets a texture of its own.
+    static constexpr int LONE_FRAMES = 2;
     // Of the last finished frame: GL textures and shader programs its draw
     // calls used, each counted once.
     int frameTextures() const { return lastFrameTextures_; }
@@ -171,6 +185,13 @@ public:
     // compression is on: only the blocks are ever sampled).
     static constexpr int SPARSE_BLOCK = 64;
     static constexpr long SPARSE_MIN_PIXELS = 512L * 512L;
+    // Compressed sheets of frames from files (notes, hit splashes, a
+    // crowd) of at most PAGE_SIZE a side share compressed pages as small
+    // pictures share pages, by group, on pages up to this size a side (where
+    // the GPU can copy compressed blocks): the receptors, the splashes over
+    // them and the notes over those are one draw call. A sheet on a page
+    // keeps the size it was first held at.
+    static constexpr int SHEET_PAGE_SIZE = 4096;
 
 private:
     struct Gl;
@@ -199,8 +220,20 @@ private:
     // compress: the packed blocks block-compressed.
     bool uploadSparse(Texture& t, const BlockCoverage& cover, bool compress, const RowStream& stream);
     bool uploadToPage(Texture& t, const std::uint8_t* pixels);
+    // A w x h sheet, its rows from `rows` (false: they could not be had),
+    // compressed onto its place on a compressed page with its edges repeated
+    // SHEET_BORDER texels around it.
+    using RowSource = std::function<bool(const TexturePixels::RowSink&)>;
+    bool uploadToSheetPage(Texture& t, int w, int h, const RowSource& rows);
+    bool placeOnSheetPage(Texture& t, int w, int h);
     bool placeOnPage(Texture& t);
+    // Makes the page's texture, with the white texel its fills sample.
+    bool makePage(TexturePage& page, int pageW, int pageH);
     void leavePage(Texture& t);
+    // The pictures on the page now, tallest first, packed anew on the least
+    // page that takes them, copied over on the GPU; false (the page as it
+    // was) when that is no smaller or cannot be done. Nothing may be batched.
+    bool repackPage(std::size_t index);
     // Before its texture changes: quads of it already batched are sent, so
     // they still see the old pixels (the batch need not end otherwise).
     void sendQuadsOf(const Texture& t);
@@ -217,7 +250,15 @@ private:
     std::unordered_map<const void*, std::unique_ptr<Texture>> textures_;
     std::vector<std::unique_ptr<TexturePage>> pages_;
     bool pagesOn_ = true;
+    const void* pageGroup_ = nullptr;
     std::vector<unsigned> frameTextureIds_;
+    // This frame's batches in order: texture, and its one page picture (or null).
+    struct Run {
+        unsigned texture;
+        const void* picture;
+    };
+    std::vector<Run> frameRuns_;
+    void letLonePicturesGo();
     std::vector<const void*> frameProgramIds_;
     int lastFrameTextures_ = 0, lastFramePrograms_ = 0;
     std::vector<RenderVertex> vertices_;  // the pending batch
@@ -226,6 +267,10 @@ private:
 
     // pending batch state
     unsigned batchTexture_ = 0;
+    // The one page picture the batch holds, or null (several, a fill, or
+    // not a page): a picture alone in a page's batch that the same page's
+    // next batch in the frame would have taken binds the page once more.
+    const void* batchPicture_ = nullptr;
     int batchTexW_ = 1, batchTexH_ = 1;
     bool batchSmooth_ = true;
     bool batchMipmapped_ = false;
@@ -257,7 +302,9 @@ private:
     static constexpr std::size_t SETTLE_PIXELS = std::size_t(1) << 20;
     int mipmappedTextures_ = 0;
     bool compressionAvailable_ = false, compressionOn_ = false;
-    std::uint8_t white_[4] = {255, 255, 255, 255};
+    bool sheetPagesAvailable_ = false;  // compression, and a copy of compressed blocks
+    // A white texel for fills where the group has no page.
+    unsigned whiteTexture_ = 0;
 };
 
 }  // namespace flx

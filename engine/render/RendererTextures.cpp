@@ -20,7 +20,7 @@ GLuint newRgbaTexture(int width, int height) {
     return id;
 }
 
-bool copyTexels(GLuint from, int x, int y, int w, int h, GLuint to) {
+bool copyTexels(GLuint from, GLuint to, const std::vector<TexelCopy>& copies) {
     GLint readBefore = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
     GLuint fbo = 0;
@@ -31,7 +31,8 @@ bool copyTexels(GLuint from, int x, int y, int w, int h, GLuint to) {
     if (readable) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, to);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, w, h);
+        for (const TexelCopy& c : copies)
+            if (c.w > 0 && c.h > 0) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, c.toX, c.toY, c.x, c.y, c.w, c.h);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBefore));
     glDeleteFramebuffers(1, &fbo);

@@ -16,6 +16,9 @@ namespace flx {
 // Edge pixels repeated around a picture on a page: bilinear filtering at the
 // picture's edge reads one texel beyond it.
 constexpr int PAGE_BORDER = 1;
+// The same around a sheet on a compressed page, whose place is then
+// rounded up to whole 4 x 4 blocks: no block holds texels of two places.
+constexpr int SHEET_BORDER = 1;
 
 struct FlxRenderer::Tile {
     GLuint id = 0;
@@ -57,6 +60,9 @@ struct FlxRenderer::Texture {
     int page = -1;
     int pageX = 0, pageY = 0;
     bool pageable = true;     // cleared for good once it changed size or had a shader of its own
+    // A sheet of frames from a file drawn with the default shader: held at
+    // its size, compressed, it goes on a compressed page (see SHEET_PAGE_SIZE).
+    bool sheet = false;
     std::uint64_t batch = 0;  // the batch its last quad went into
     // The picture's own size; width and height above are the texture's,
     // smaller by `reduction` (in each direction) for a reduced copy: whole
@@ -74,6 +80,10 @@ struct FlxRenderer::Texture {
     // One colour throughout (a filled rectangle), drawn with the default
     // shader: held as that one pixel, which every coordinate reads.
     bool uniform = false;
+    // On a page: the last frame it was alone in a batch of the page before
+    // another one, and how many frames in a row.
+    unsigned long loneFrame = ~0ul;
+    int loneFrames = 0;
     // Sparse (cropped to the blocks that show, packed into one texture of
     // this size); 0 x 0 otherwise.
     int packedW = 0, packedH = 0;
@@ -119,8 +129,16 @@ inline void setFilter(bool smooth, bool mipmapped = false) {
 GLuint newTexture(bool smooth = true, bool mipmapped = false);
 // An empty RGBA texture, linear and clamped at its edges; 0 when GL gives none.
 GLuint newRgbaTexture(int width, int height);
-// Copies the w x h texels of texture `from` at (x, y) to the corner of
-// texture `to`, on the GPU; false when `from` cannot be read.
-bool copyTexels(GLuint from, int x, int y, int w, int h, GLuint to);
+// The w x h texels at (x, y) of one texture, to (toX, toY) of another.
+struct TexelCopy {
+    int x = 0, y = 0, w = 0, h = 0, toX = 0, toY = 0;
+};
+// Copies texels of texture `from` to texture `to`, on the GPU; false when
+// `from` cannot be read.
+bool copyTexels(GLuint from, GLuint to, const std::vector<TexelCopy>& copies);
+// The w x h texels at (x, y) to the corner of `to`.
+inline bool copyTexels(GLuint from, int x, int y, int w, int h, GLuint to) {
+    return copyTexels(from, to, {{x, y, w, h, 0, 0}});
+}
 
 }  // namespace flx

@@ -54,6 +54,8 @@ bool TexturePage::sizeFor(int w, int h, int first, int most, int& pageW, int& pa
     pageW = id ? width : std::min(first, most);
     pageH = id ? height : std::min(first, most);
     while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
+    // At once as tall as a taller picture, not first wider for nothing.
+    while (pageH < h && pageH < most) pageH = std::min(pageH + GROW_ROWS, most);
     for (;;) {
         int x = 0, y = 0;
         if (TexturePage(*this).take(w, h, pageW, pageH, x, y)) return true;
@@ -66,17 +68,62 @@ bool TexturePage::sizeFor(int w, int h, int first, int most, int& pageW, int& pa
     }
 }
 
+bool TexturePage::sizeForBlocks(int w, int h, int most, int& pageW, int& pageH) const {
+    if (!id) {
+        pageW = (w + 3) / 4 * 4;
+        pageH = (h + 3) / 4 * 4;
+        return pageW <= most && pageH <= most;
+    }
+    // At least the place's size; then wider, or taller, whichever takes it
+    // with less memory.
+    const int leastW = std::max(width, w), leastH = std::max(height, h);
+    long best = 0;
+    int x = 0, y = 0;
+    for (int W = leastW; W <= most; W += GROW_ROWS)
+        if (TexturePage(*this).take(w, h, W, leastH, x, y)) {
+            best = static_cast<long>(W) * leastH;
+            pageW = W;
+            pageH = leastH;
+            break;
+        }
+    for (int H = leastH; H <= most && (!best || static_cast<long>(leastW) * H < best); H += GROW_ROWS)
+        if (TexturePage(*this).take(w, h, leastW, H, x, y)) {
+            best = static_cast<long>(leastW) * H;
+            pageW = leastW;
+            pageH = H;
+            break;
+        }
+    return best != 0;
+}
+
+namespace {
+// From the S3TC extension (not in the core header).
+constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
+
+GLuint newPageTexture(bool compressed, int w, int h) {
+    if (!compressed) return newRgbaTexture(w, h);
+    const GLuint id = newTexture();
+    if (id)
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, COMPRESSED_RGBA_DXT5, w, h, 0, static_cast<GLsizei>(w) * h,
+                               nullptr);
+    return id;
+}
+}  // namespace
+
 bool TexturePage::make(int pageW, int pageH) {
-    id = newRgbaTexture(pageW, pageH);
+    id = newPageTexture(compressed, pageW, pageH);
     width = id ? pageW : 0;
     height = id ? pageH : 0;
     return id != 0;
 }
 
 bool TexturePage::remake(int pageW, int pageH, int keepW, int keepH) {
-    const GLuint made = newRgbaTexture(pageW, pageH);
+    const GLuint made = newPageTexture(compressed, pageW, pageH);
     if (!made) return false;
-    if (keepW > 0 && keepH > 0 && !copyTexels(id, 0, 0, keepW, keepH, made)) {
+    if (compressed && keepW > 0 && keepH > 0) {
+        // Blocks are copied as they are (a framebuffer cannot read them).
+        glCopyImageSubData(id, GL_TEXTURE_2D, 0, 0, 0, 0, made, GL_TEXTURE_2D, 0, 0, 0, 0, keepW, keepH, 1);
+    } else if (keepW > 0 && keepH > 0 && !copyTexels(id, 0, 0, keepW, keepH, made)) {
         glDeleteTextures(1, &made);
         return false;
     }
@@ -91,22 +138,27 @@ bool TexturePage::grow(int pageW, int pageH) {
     return remake(pageW, pageH, width, height);
 }
 
-bool TexturePage::trim(int least) {
-    int bottom = 0, right = 0;
-    for (const Span& s : skyline) {
-        bottom = std::max(bottom, s.y);
-        if (s.y > 0) right = std::max(right, s.x + s.width);
+bool TexturePage::pack(std::vector<Place>& places, int least, int most, int& pageW, int& pageH) {
+    pageW = std::min(least, most);
+    pageH = pageW;
+    for (const Place& p : places)
+        while (pageW < p.w && pageW < most) pageW = std::min(pageW * 2, most);
+    for (;;) {
+        skyline.clear();
+        std::size_t placed = 0;
+        while (placed < places.size()) {
+            Place& p = places[placed];
+            if (!take(p.w, p.h, pageW, pageH, p.x, p.y)) break;
+            ++placed;
+        }
+        if (placed == places.size()) return true;
+        if (pageW <= pageH && pageW < most)
+            pageW = std::min(pageW * 2, most);
+        else if (pageH < most)
+            pageH = std::min(pageH + GROW_ROWS, most);
+        else
+            return false;
     }
-    // The least size on the grid growth keeps to (columns doubled from
-    // `least`, rows GROW_ROWS at a time) that holds what is taken. Not the
-    // size growth itself would reach: that widens a page while it is not the
-    // longer side, and a page of tall pictures cut down would stay wider
-    // than they need.
-    int columns = std::min(least, width);
-    while (columns < right && columns < width) columns = std::min(columns * 2, width);
-    const int rows = std::min(height, std::max(least, (bottom + GROW_ROWS - 1) / GROW_ROWS * GROW_ROWS));
-    if (!id || (columns == width && rows == height)) return false;
-    return remake(columns, rows, right, bottom);
 }
 
 }  // namespace flx

@@ -71,6 +71,49 @@ bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
     return true;
 }
 
+bool FlxRenderer::uploadToSheetPage(Texture& t, int w, int h, const RowSource& rows) {
+    const int B = SHEET_BORDER;
+    const int placeW = (w + 2 * B + 3) / 4 * 4, placeH = (h + 2 * B + 3) / 4 * 4;
+    const int x0 = t.pageX - B, y0 = t.pageY - B;
+    const GLsizei rowBytes = static_cast<GLsizei>(placeW / 4 * 16);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(t.page)]->id);
+    PictureCompressor compressor(
+        placeW, placeH, [&](const std::uint8_t* blocks, int blockRow, int blockRows) {
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0 + blockRow * 4, placeW, blockRows * 4,
+                                      COMPRESSED_RGBA_DXT5, rowBytes * blockRows, blocks);
+        });
+    // Rows with their edge pixels repeated out to the place's width, handed
+    // on STREAM_ROWS at a time; the first and last rows repeated above and
+    // below.
+    const std::size_t rowSize = static_cast<std::size_t>(placeW) * 4;
+    std::vector<std::uint8_t> band, framed(rowSize);
+    int inBand = 0, rowsIn = 0;
+    auto add = [&] {
+        band.insert(band.end(), framed.begin(), framed.end());
+        if (++inBand == STREAM_ROWS) {
+            compressor.addRows(band.data(), inBand);
+            band.clear();
+            inBand = 0;
+        }
+    };
+    const bool read = rows([&](const std::uint8_t* from, int n) {
+        for (int i = 0; i < n && rowsIn < h; ++i, ++rowsIn) {
+            const std::uint8_t* row = from + static_cast<std::size_t>(i) * w * 4;
+            for (int x = 0; x < placeW; ++x)
+                std::memcpy(&framed[static_cast<std::size_t>(x) * 4], row + std::clamp(x - B, 0, w - 1) * 4,
+                            4);
+            for (int b = 0; b < (rowsIn == 0 ? B : 0); ++b) add();
+            add();
+        }
+    });
+    if (!read || rowsIn < h) return false;
+    for (int y = B + h; y < placeH; ++y) add();
+    if (inBand) compressor.addRows(band.data(), inBand);
+    compressor.finish();
+    return true;
+}
+
 bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
     t.remake = false;
     std::uint8_t pixel[4];
@@ -149,6 +192,36 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         t.pageable = false;  // no page can take it: a texture of its own
     }
     const bool compress = compressed(W, H);
+    // A sheet held at its size goes on a compressed page of its group; one
+    // that is no longer such a sheet (changed, drawn exact) leaves its page.
+    const bool toSheetPage = compress && t.sheet && !t.mipmapped;
+    if (t.page >= 0 && pages_[static_cast<std::size_t>(t.page)]->compressed && !toSheetPage) leavePage(t);
+    if (toSheetPage) {
+        const int placeW = (W + 2 * SHEET_BORDER + 3) / 4 * 4, placeH = (H + 2 * SHEET_BORDER + 3) / 4 * 4;
+        if (t.page < 0 || t.width != W || t.height != H) {
+            leavePage(t);
+            emptyTexture(t);
+            t.width = W;
+            t.height = H;
+            if (!placeOnSheetPage(t, placeW, placeH)) t.sheet = false;  // no page takes it
+        }
+        if (t.page >= 0) {
+            t.compressed = true;
+            // From its file a band at a time, else (the file could not be
+            // read in bands) the picture whole, from the start again.
+            const bool made = uploadToSheetPage(t, W, H, rowsFromSource) ||
+                              uploadToSheetPage(t, W, H, [&](const TexturePixels::RowSink& sink) {
+                                  const std::uint8_t* pixels = wholePixels();
+                                  if (pixels) sink(pixels, H);
+                                  return pixels != nullptr;
+                              });
+            if (!made) {
+                leavePage(t);
+                return false;
+            }
+            return done();
+        }
+    }
 
     const int size = maxTextureSize_;
     const bool sameLayout = !t.tiles.empty() && !t.cropped && t.width == W && t.height == H &&

@@ -75,12 +75,17 @@ TEST_F(BatchingTest, RunsOfEqualStateShareOneDrawCall) {
     }
 }
 
+// Fills sample a white texel of the page the group draws on (or, with no
+// page yet, a white texture of their own).
 TEST_F(BatchingTest, FillRectsBatchTogetherAndWithSmallPicturesOnAPage) {
     Image a(2, 2, {255, 0, 0, 255});
     a.smooth = true;
     for (bool pages : {false, true}) {
         SCOPED_TRACE(pages ? "pages" : "no pages");
         renderer.setTexturePages(pages);
+        begin(32, 32);
+        draw(a, quad(8, 0, 4, 4));
+        finish();
         begin(32, 32);
         renderer.fillRect(FlxRect(0, 0, 4, 4), 0xFF00FF00);
         renderer.fillRect(FlxRect(4, 0, 4, 4), 0xFF0000FF);
@@ -669,11 +674,78 @@ TEST_F(TextureTest, AnEmptyPageGivesItsMemoryBackAtTheFrameEnd) {
     EXPECT_TRUE(near(pixel(2, 2), {0, 0, 255, 255}));
 }
 
+// Each group (a camera) puts its small pictures on pages of its own: the
+// world's small picture drawn before a large one and the HUD's drawn over
+// both bind two pages once each, not one page twice; fills sample the white
+// texel of the group's own page.
+TEST_F(TextureTest, EachGroupsSmallPicturesShareAPageOfTheirOwn) {
+    Image worldSmall(8, 8, {250, 20, 20, 255}), large(600, 600, {20, 20, 250, 255});
+    Image hudA(8, 8, {20, 250, 20, 255}), hudB(8, 8, {250, 250, 20, 255});
+    const int world = 0, hud = 0;
+    auto frame = [&] {
+        begin(64, 64);
+        renderer.setPageGroup(&world);
+        draw(worldSmall, quad(0, 0, 16, 16));
+        draw(large, quad(16, 0, 16, 16));
+        renderer.setPageGroup(&hud);
+        draw(hudA, quad(32, 0, 16, 16));
+        renderer.fillRect(FlxRect(48, 0, 8, 8), 0xFFFFFFFF);
+        draw(hudB, quad(32, 16, 16, 16));
+        renderer.setPageGroup(nullptr);
+        finish();
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        frame();
+        EXPECT_EQ(renderer.texturePages(), 2);
+        EXPECT_EQ(renderer.drawCalls(), 3);
+        EXPECT_EQ(renderer.frameTextures(), 3);
+        EXPECT_TRUE(near(pixel(8, 8), {250, 20, 20, 255}));
+        EXPECT_TRUE(near(pixel(24, 8), {20, 20, 250, 255}));
+        EXPECT_TRUE(near(pixel(40, 8), {20, 250, 20, 255}));
+        EXPECT_TRUE(near(pixel(52, 4), {255, 255, 255, 255}));
+        EXPECT_TRUE(near(pixel(40, 24), {250, 250, 20, 255}));
+    }
+}
+
+// A small picture drawn alone between large ones (a stage's light) while
+// its page is bound again later in the frame gets a texture of its own
+// after LONE_FRAMES such frames: the page is then bound once. Pictures
+// drawn together on the page stay there.
+TEST_F(TextureTest, APictureAloneBetweenLargeOnesLeavesItsPage) {
+    Image light(8, 8, {250, 200, 20, 255}), large(600, 600, {20, 20, 250, 255});
+    Image rating(8, 8, {20, 250, 20, 255}), digit(8, 8, {250, 20, 250, 255});
+    auto frame = [&] {
+        begin(64, 64);
+        draw(light, quad(0, 0, 16, 16));
+        draw(large, quad(16, 0, 16, 16));
+        draw(rating, quad(32, 0, 16, 16));
+        draw(digit, quad(48, 0, 16, 16));
+        finish();
+    };
+    for (int i = 0; i < FlxRenderer::LONE_FRAMES; ++i) {
+        frame();
+        EXPECT_EQ(renderer.drawCalls(), 3);
+        EXPECT_EQ(renderer.frameTextures(), 2) << "the page, bound twice";
+    }
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        EXPECT_EQ(renderer.drawCalls(), 3);
+        EXPECT_EQ(renderer.frameTextures(), 3);
+        EXPECT_TRUE(near(pixel(8, 8), {250, 200, 20, 255}));
+        EXPECT_TRUE(near(pixel(40, 8), {20, 250, 20, 255}));
+        EXPECT_TRUE(near(pixel(56, 8), {250, 20, 250, 255}));
+    }
+    EXPECT_EQ(renderer.texturePages(), 1);
+}
+
 // A page starts small, doubles its width while that is the shorter side (at
 // once as wide as a wider picture), then grows GROW_ROWS rows at a time,
-// keeping the pictures already on it where they were. Let go of and filled
-// again in one frame (a state switch), the new pictures go on its texture
-// from the start, and PAGE_TRIM_FRAMES later it is cut down to what they take.
+// keeping the pictures already on it where they were. Let go of in a frame
+// (a state switch), its memory goes at once and the next pictures get a page
+// of the size they need. Left by some of its pictures, it is packed anew
+// PAGE_TRIM_FRAMES later on the least page that takes the others, each
+// still drawn as it was.
 TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     renderer.setTexturePages(true);
     const std::size_t first = FlxRenderer::PAGE_FIRST_SIZE;
@@ -705,18 +777,34 @@ TEST_F(TextureTest, APageGrowsAsPicturesComeAndKeepsThoseOnIt) {
     }
     EXPECT_EQ(renderer.drawCalls(), 1);
 
-    for (Image& img : images) renderer.releaseTexture(&img);
-    Image small(20, 20, {1, 2, 3, 255});
+    // All but the last three (the shorter pictures in the rows added last):
+    // those go on a first-size page, found where they were drawn.
+    for (std::size_t i = 0; i + 3 < images.size(); ++i) renderer.releaseTexture(&images[i]);
     for (int frame = 0; frame <= FlxRenderer::PAGE_TRIM_FRAMES; ++frame) {
         begin(8, 8);
-        draw(small, quad(0, 0, 8, 8));
         finish();
         if (frame == 0) {
             EXPECT_EQ(renderer.textureBytes(), first * 2 * (first + TexturePage::GROW_ROWS) * 4);
         }
-        EXPECT_TRUE(near(pixel(4, 4), {1, 2, 3, 255})) << frame;
     }
     EXPECT_EQ(renderer.textureBytes(), first * first * 4);
+    for (std::size_t i = images.size() - 3; i < images.size(); ++i) {
+        SCOPED_TRACE(i);
+        begin(8, 8);
+        draw(images[i], quad(0, 0, 8, 8));
+        finish();
+        EXPECT_TRUE(near(pixel(4, 4), colours[i]));
+        EXPECT_TRUE(near(pixel(0, 0), colours[i]));
+        EXPECT_TRUE(near(pixel(7, 7), colours[i]));
+    }
+    for (std::size_t i = images.size() - 3; i < images.size(); ++i) renderer.releaseTexture(&images[i]);
+    EXPECT_EQ(renderer.textureBytes(), 0u);
+    Image small(20, 20, {1, 2, 3, 255});
+    begin(8, 8);
+    draw(small, quad(0, 0, 8, 8));
+    finish();
+    EXPECT_EQ(renderer.textureBytes(), first * first * 4);
+    EXPECT_TRUE(near(pixel(4, 4), {1, 2, 3, 255}));
     begin(8, 8);
     draw(small, quad(0, 0, 8, 8));
     finish();

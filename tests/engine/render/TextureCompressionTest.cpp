@@ -135,6 +135,7 @@ Image sheet() {
 
 TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    renderer.setTexturePages(false);  // a sheet on a texture of its own
     FilePixels pixels(sheet());
     auto frameOf = [&](int f) {
         const float u = (f % 4) / 4.0f, v = (f / 4) / 4.0f;
@@ -153,11 +154,63 @@ TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
     EXPECT_TRUE(near(pixel(196, 100), {0, 0, 0, 255}, 2));
 }
 
+// Sheets share a compressed page: frames of two sheets drawn in turn are
+// one draw call, a byte a texel and a little room; a
+// sheet that changes leaves the page for exact pixels of its own, and the
+// other still draws from the page.
+TEST_F(CompressedTextureTest, SheetsShareACompressedPage) {
+    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    FilePixels first(sheet());
+    Image recoloured = sheet();
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if (recoloured.get(x, y).a) recoloured.set(x, y, {250, 250, 250, 255});
+    FilePixels second(recoloured);
+    // 100 x 100 of a frame's 256 x 256, at their size, from (x, 0) of the sheet.
+    auto part = [](float screenX, float sheetX) {
+        return quad(screenX, 0, 100, 100, 1, 1, 1, 1, sheetX / 1024, 0, (sheetX + 100) / 1024, 100.0f / 1024);
+    };
+    auto frames = [&] {
+        begin(300, 100);
+        const auto a = part(0, 256);    // frame 1 and its edge: green
+        const auto b = part(100, 60);   // frame 0: white
+        const auto c = part(200, 572);  // frame 2: blue
+        renderer.drawQuad(first.source(), nullptr, BlendMode::Normal, a.data());
+        renderer.drawQuad(second.source(), nullptr, BlendMode::Normal, b.data());
+        renderer.drawQuad(first.source(), nullptr, BlendMode::Normal, c.data());
+        finish();
+    };
+    frames();  // the page grows for the second sheet: what it had batched goes first
+    frames();
+    EXPECT_EQ(renderer.drawCalls(), 1);
+    EXPECT_EQ(renderer.texturePages(), 1);
+    const std::size_t sheets = std::size_t(2) * 1024 * 1024;
+    EXPECT_GE(renderer.textureBytes(), sheets);
+    EXPECT_LE(renderer.textureBytes(), sheets * 11 / 10);
+    EXPECT_TRUE(near(pixel(50, 50), {30, 200, 60, 255}, 8));
+    EXPECT_TRUE(near(pixel(150, 50), {250, 250, 250, 255}, 8));
+    EXPECT_TRUE(near(pixel(250, 50), {40, 60, 220, 255}, 8));
+    EXPECT_TRUE(near(pixel(4, 4), {0, 0, 0, 255}, 2));  // the frame's transparent edge
+
+    second.image.set(110, 50, {255, 0, 0, 255});
+    second.image.version = 2;
+    frames();
+    EXPECT_EQ(renderer.drawCalls(), 3);
+    EXPECT_TRUE(near(pixel(150, 50), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(near(pixel(50, 50), {30, 200, 60, 255}, 8));
+    EXPECT_TRUE(near(pixel(250, 50), {40, 60, 220, 255}, 8));
+    renderer.releaseTexture(&first);
+    renderer.releaseTexture(&second);
+    EXPECT_EQ(renderer.texturePages(), 0);
+    EXPECT_EQ(renderer.textureBytes(), 0u);
+}
+
 // A sheet compressed from its rows never asks for the whole picture and
 // draws as one compressed from it; a file that breaks part-way falls back
 // to the whole picture; an opaque one ends as DXT1.
 TEST_F(CompressedTextureTest, ASheetIsCompressedFromItsRowsWithoutTheWholePicture) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    renderer.setTexturePages(false);  // a sheet on a texture of its own
     auto drawFrame = [&](FilePixels& p) {
         begin(256, 256);  // the frame at its own size
         const auto q = quad(0, 0, 256, 256, 1, 1, 1, 1, 0.25f, 0.25f, 0.5f, 0.5f);
@@ -226,6 +279,7 @@ TEST_F(CompressedTextureTest, APictureHeldAsItsBlocksIsCompressedToo) {
 
 TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayExact) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    renderer.setTexturePages(false);  // a sheet on a texture of its own
     const std::size_t rgba = std::size_t(1024) * 1024 * 4;
     // At its size (no reduced copy), by `share` of it each way.
     auto drawn = [&](FilePixels& p, float share) {
@@ -271,6 +325,7 @@ TEST_F(CompressedTextureTest, PicturesShownWholeChangedOrWithCompressionOffStayE
 // enlarged only after a first, compressed, upload.
 TEST_F(CompressedTextureTest, SharpArtDrawnEnlargedStaysExact) {
     if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    renderer.setTexturePages(false);  // a sheet on a texture of its own
     const std::size_t rgba = std::size_t(1024) * 1024 * 4;
     // The sheet's first frame at `scale` times its size.
     auto draw = [&](FilePixels& p, float scale) {

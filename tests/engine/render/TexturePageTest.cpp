@@ -60,15 +60,20 @@ TEST(TexturePageTest, ShortPicturesStackBesideATallOne) {
 }
 
 // A page not made yet starts at the first size, at once as wide as a wider
-// picture; then its width doubles while it is not the longer side, and its
-// height grows GROW_ROWS at a time; nothing larger than `most` a side.
+// picture and as tall as a taller one (not first widened for nothing); then
+// its width doubles while it is not the longer side, and its height grows
+// GROW_ROWS at a time; nothing larger than `most` a side.
 TEST(TexturePageTest, APageAsksForTheSizeThatTakesThePicture) {
     struct Case {
         int w, h;
         int pageW, pageH;  // what it asks for, or 0 when nothing takes it
     } cases[] = {
-        {100, 100, 512, 512},     {1200, 20, 2048, 512}, {100, 600, 1024, 512 + TexturePage::GROW_ROWS},
-        {2048, 2048, 2048, 2048}, {2049, 10, 0, 0},
+        {100, 100, 512, 512},
+        {1200, 20, 2048, 512},
+        {100, 600, 512, 512 + TexturePage::GROW_ROWS},
+        {600, 600, 1024, 512 + TexturePage::GROW_ROWS},
+        {2048, 2048, 2048, 2048},
+        {2049, 10, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
