@@ -416,12 +416,16 @@ bool FlxRenderer::placeOnPage(Texture& t) {
         t.page = -1;
         return false;
     }
-    int x = 0, y = 0;
-    page->take(w, h, page->width, page->height, x, y);
-    t.pageX = x + PAGE_BORDER;
-    t.pageY = y + PAGE_BORDER;
-    ++page->live;
+    putOnPage(t, *page, w, h, PAGE_BORDER);
     return true;
+}
+
+void FlxRenderer::putOnPage(Texture& t, TexturePage& page, int w, int h, int border) {
+    int x = 0, y = 0;
+    page.take(w, h, page.width, page.height, x, y);
+    t.pageX = x + border;
+    t.pageY = y + border;
+    ++page.live;
 }
 
 void FlxRenderer::letLonePicturesGo() {
@@ -478,11 +482,7 @@ bool FlxRenderer::placeOnSheetPage(Texture& t, int w, int h) {
             return false;
         }
     }
-    int x = 0, y = 0;
-    page->take(w, h, page->width, page->height, x, y);
-    t.pageX = x + SHEET_BORDER;
-    t.pageY = y + SHEET_BORDER;
-    ++page->live;
+    putOnPage(t, *page, w, h, SHEET_BORDER);
     return true;
 }
 

@@ -227,6 +227,9 @@ private:
     bool uploadToSheetPage(Texture& t, int w, int h, const RowSource& rows);
     bool placeOnSheetPage(Texture& t, int w, int h);
     bool placeOnPage(Texture& t);
+    // Takes the w x h place (its picture `border` texels in) on a page made
+    // large enough.
+    void putOnPage(Texture& t, TexturePage& page, int w, int h, int border);
     // Makes the page's texture, with the white texel its fills sample.
     bool makePage(TexturePage& page, int pageW, int pageH);
     void leavePage(Texture& t);

@@ -50,21 +50,33 @@ bool TexturePage::take(int w, int h, int pageW, int pageH, int& x, int& y) {
     return true;
 }
 
+namespace {
+// On the growth grid, at once as wide and as tall as a w x h place (not
+// first wider for nothing when it is only taller).
+void atLeast(int w, int h, int most, int& pageW, int& pageH) {
+    while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
+    while (pageH < h && pageH < most) pageH = std::min(pageH + TexturePage::GROW_ROWS, most);
+}
+// One step up the grid; false when both sides are at `most`.
+bool grown(int most, int& pageW, int& pageH) {
+    if (pageW <= pageH && pageW < most)
+        pageW = std::min(pageW * 2, most);
+    else if (pageH < most)
+        pageH = std::min(pageH + TexturePage::GROW_ROWS, most);
+    else
+        return false;
+    return true;
+}
+}  // namespace
+
 bool TexturePage::sizeFor(int w, int h, int first, int most, int& pageW, int& pageH) const {
     pageW = id ? width : std::min(first, most);
     pageH = id ? height : std::min(first, most);
-    while (pageW < w && pageW < most) pageW = std::min(pageW * 2, most);
-    // At once as tall as a taller picture, not first wider for nothing.
-    while (pageH < h && pageH < most) pageH = std::min(pageH + GROW_ROWS, most);
+    atLeast(w, h, most, pageW, pageH);
     for (;;) {
         int x = 0, y = 0;
         if (TexturePage(*this).take(w, h, pageW, pageH, x, y)) return true;
-        if (pageW <= pageH && pageW < most)
-            pageW = std::min(pageW * 2, most);
-        else if (pageH < most)
-            pageH = std::min(pageH + GROW_ROWS, most);
-        else
-            return false;
+        if (!grown(most, pageW, pageH)) return false;
     }
 }
 
@@ -141,8 +153,7 @@ bool TexturePage::grow(int pageW, int pageH) {
 bool TexturePage::pack(std::vector<Place>& places, int least, int most, int& pageW, int& pageH) {
     pageW = std::min(least, most);
     pageH = pageW;
-    for (const Place& p : places)
-        while (pageW < p.w && pageW < most) pageW = std::min(pageW * 2, most);
+    for (const Place& p : places) atLeast(p.w, p.h, most, pageW, pageH);
     for (;;) {
         skyline.clear();
         std::size_t placed = 0;
@@ -152,12 +163,7 @@ bool TexturePage::pack(std::vector<Place>& places, int least, int most, int& pag
             ++placed;
         }
         if (placed == places.size()) return true;
-        if (pageW <= pageH && pageW < most)
-            pageW = std::min(pageW * 2, most);
-        else if (pageH < most)
-            pageH = std::min(pageH + GROW_ROWS, most);
-        else
-            return false;
+        if (!grown(most, pageW, pageH)) return false;
     }
 }
 

@@ -53,9 +53,10 @@ struct TexturePage {
         int x = 0, y = 0, w = 0, h = 0;
     };
     // Where these places go, in this order, on the least page of the growth
-    // grid (from `least` a side, at once as wide as the widest, at most
-    // `most`) that takes them all: its size, and each place's corner; false
-    // when none does. The outline becomes theirs; the texture is not touched.
+    // grid (from `least` a side, at once as wide as the widest and as tall
+    // as the tallest, at most `most`) that takes them all: its size, and
+    // each place's corner; false when none does. The outline becomes theirs;
+    // the texture is not touched.
     bool pack(std::vector<Place>& places, int least, int most, int& pageW, int& pageH);
     // For a compressed page: the least size, from this one grown along one
     // side in GROW_ROWS steps (a new page: the place's own size), that takes
