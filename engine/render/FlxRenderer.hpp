@@ -192,6 +192,8 @@ public:
     // them and the notes over those are one draw call. A sheet on a page
     // keeps the size it was first held at.
     static constexpr int SHEET_PAGE_SIZE = 4096;
+    // Sheets go on compressed pages: pages are on and the GPU can.
+    bool sheetPages() const { return sheetPagesAvailable_ && pagesOn_; }
 
 private:
     struct Gl;

@@ -159,7 +159,8 @@ TEST_F(CompressedTextureTest, SheetsOfFramesAreCompressedAndDrawAsBefore) {
 // sheet that changes leaves the page for exact pixels of its own, and the
 // other still draws from the page.
 TEST_F(CompressedTextureTest, SheetsShareACompressedPage) {
-    if (!renderer.textureCompression()) GTEST_SKIP() << "no S3TC on this GPU";
+    if (!renderer.textureCompression() || !renderer.sheetPages())
+        GTEST_SKIP() << "no S3TC, or no copy of compressed blocks, on this GPU";
     FilePixels first(sheet());
     Image recoloured = sheet();
     for (int y = 0; y < 1024; ++y)
