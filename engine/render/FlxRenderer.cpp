@@ -189,8 +189,6 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
     gameW_ = std::max(1, gameW);
     gameH_ = std::max(1, gameH);
     viewport_ = viewport;
-    drawCalls_ = 0;
-    frameTextureIds_.clear();
     frameRuns_.clear();
     frameProgramIds_.clear();
     if (!vertices_.empty()) ++batchSerial_;
@@ -842,10 +840,7 @@ void FlxRenderer::flush() {
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     setFilter(batchSmooth_, batchMipmapped_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    ++drawCalls_;
     frameRuns_.push_back({batchTexture_, batchPicture_});
-    if (std::find(frameTextureIds_.begin(), frameTextureIds_.end(), batchTexture_) == frameTextureIds_.end())
-        frameTextureIds_.push_back(batchTexture_);
     const void* program = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(batchShader_->program()));
     if (std::find(frameProgramIds_.begin(), frameProgramIds_.end(), program) == frameProgramIds_.end())
         frameProgramIds_.push_back(program);
@@ -900,8 +895,12 @@ void FlxRenderer::endFrame() {
     // milliseconds on a frame that loading made long.
     if (frameUploadBytes_ >= TRIM_AFTER_UPLOAD_BYTES) returnFreedMemory();
     frameUploadBytes_ = 0;
-    lastDrawCalls_ = drawCalls_;
-    lastFrameTextures_ = static_cast<int>(frameTextureIds_.size());
+    lastDrawCalls_ = static_cast<int>(frameRuns_.size());
+    std::vector<unsigned> textures;
+    for (const Run& run : frameRuns_)
+        if (std::find(textures.begin(), textures.end(), run.texture) == textures.end())
+            textures.push_back(run.texture);
+    lastFrameTextures_ = static_cast<int>(textures.size());
     lastFramePrograms_ = static_cast<int>(frameProgramIds_.size());
 }
 

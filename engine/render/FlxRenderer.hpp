@@ -256,8 +256,8 @@ private:
     std::vector<std::unique_ptr<TexturePage>> pages_;
     bool pagesOn_ = true;
     const void* pageGroup_ = nullptr;
-    std::vector<unsigned> frameTextureIds_;
-    // This frame's batches in order: texture, and its one page picture (or null).
+    // This frame's draw calls in order: texture, and its one page picture
+    // (or null).
     struct Run {
         unsigned texture;
         const void* picture;
@@ -288,7 +288,7 @@ private:
     int windowW_ = 0, windowH_ = 0, gameW_ = 1, gameH_ = 1;
     FlxRect viewport_;
 
-    int drawCalls_ = 0, lastDrawCalls_ = 0;
+    int lastDrawCalls_ = 0;
     int gpuMaxTextureSize_ = 0, maxTextureSize_ = 0;
     int uploads_ = 0;
     unsigned long frames_ = 0;  // frames ended

@@ -19,6 +19,14 @@ constexpr int PAGE_BORDER = 1;
 // The same around a sheet on a compressed page, whose place is then
 // rounded up to whole 4 x 4 blocks: no block holds texels of two places.
 constexpr int SHEET_BORDER = 1;
+// A side of the place a sheet with a side this long takes on a compressed page.
+constexpr int sheetPlaceSide(int side) {
+    return (side + 2 * SHEET_BORDER + 3) / 4 * 4;
+}
+
+// From the S3TC extension (not in the core header).
+constexpr GLenum COMPRESSED_RGB_DXT1 = 0x83F0;
+constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
 
 struct FlxRenderer::Tile {
     GLuint id = 0;
@@ -60,8 +68,8 @@ struct FlxRenderer::Texture {
     int page = -1;
     int pageX = 0, pageY = 0;
     bool pageable = true;     // cleared for good once it changed size or had a shader of its own
-    // A sheet of frames from a file drawn with the default shader: held at
-    // its size, compressed, it goes on a compressed page (see SHEET_PAGE_SIZE).
+    // A sheet of frames from a file drawn with the default shader: once
+    // compressed, it goes on a compressed page (see SHEET_PAGE_SIZE).
     bool sheet = false;
     std::uint64_t batch = 0;  // the batch its last quad went into
     // The picture's own size; width and height above are the texture's,

@@ -109,9 +109,6 @@ bool TexturePage::sizeForBlocks(int w, int h, int most, int& pageW, int& pageH) 
 }
 
 namespace {
-// From the S3TC extension (not in the core header).
-constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
-
 GLuint newPageTexture(bool compressed, int w, int h) {
     if (!compressed) return newRgbaTexture(w, h);
     const GLuint id = newTexture();

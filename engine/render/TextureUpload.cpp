@@ -16,10 +16,6 @@ namespace flx {
 
 namespace {
 
-// From the S3TC extension (not in the core header).
-constexpr GLenum COMPRESSED_RGB_DXT1 = 0x83F0;
-constexpr GLenum COMPRESSED_RGBA_DXT5 = 0x83F3;
-
 // The w x h RGBA picture, each f x f block of it (cut short at the right and
 // bottom edges) averaged into one pixel, as the mipmaps it stands for would.
 std::vector<std::uint8_t> reduced(const std::uint8_t* px, int w, int h, int f, int& rw, int& rh) {
@@ -73,7 +69,7 @@ bool FlxRenderer::uploadToPage(Texture& t, const std::uint8_t* pixels) {
 
 bool FlxRenderer::uploadToSheetPage(Texture& t, int w, int h, const RowSource& rows) {
     const int B = SHEET_BORDER;
-    const int placeW = (w + 2 * B + 3) / 4 * 4, placeH = (h + 2 * B + 3) / 4 * 4;
+    const int placeW = sheetPlaceSide(w), placeH = sheetPlaceSide(h);
     const int x0 = t.pageX - B, y0 = t.pageY - B;
     const GLsizei rowBytes = static_cast<GLsizei>(placeW / 4 * 16);
     glActiveTexture(GL_TEXTURE0);
@@ -192,18 +188,18 @@ bool FlxRenderer::upload(Texture& t, const TextureSource& src) {
         t.pageable = false;  // no page can take it: a texture of its own
     }
     const bool compress = compressed(W, H);
-    // A sheet held at its size goes on a compressed page of its group; one
-    // that is no longer such a sheet (changed, drawn exact) leaves its page.
+    // A compressed sheet goes on a compressed page of its group; one that is
+    // no longer such a sheet (changed, drawn exact) leaves its page.
     const bool toSheetPage = compress && t.sheet && !t.mipmapped;
     if (t.page >= 0 && pages_[static_cast<std::size_t>(t.page)]->compressed && !toSheetPage) leavePage(t);
     if (toSheetPage) {
-        const int placeW = (W + 2 * SHEET_BORDER + 3) / 4 * 4, placeH = (H + 2 * SHEET_BORDER + 3) / 4 * 4;
         if (t.page < 0 || t.width != W || t.height != H) {
             leavePage(t);
             emptyTexture(t);
             t.width = W;
             t.height = H;
-            if (!placeOnSheetPage(t, placeW, placeH)) t.sheet = false;  // no page takes it
+            if (!placeOnSheetPage(t, sheetPlaceSide(W), sheetPlaceSide(H)))
+                t.sheet = false;  // no page takes it
         }
         if (t.page >= 0) {
             t.compressed = true;
