@@ -49,28 +49,41 @@ std::vector<std::string> readDirectory(const std::string& path) {
 
 namespace {
 
+// The file open for reading when it is a regular file, else -1; its length
+// in `size`.
+int openRegular(const std::string& path, off_t& size) {
+    if (path.empty()) return -1;
+    // Not blocking: a FIFO must not hold the game up before it is refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = st.st_size;
+    return fd;
+}
+
 // One open, one fstat and a read() or two straight into the buffer, sized
 // from the file's length (a 3 MB chart is not copied while it grows, nor read
 // through a stream's buffer); a file that grows meanwhile, or reports no
 // length (procfs), is still read to its end.
 template <class Buffer>
 std::optional<Buffer> readAll(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    // Not blocking: a FIFO must not hold the game up before it is refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    off_t length = 0;
+    const int fd = openRegular(path, length);
     if (fd < 0) return std::nullopt;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     Buffer out;
     std::size_t size = 0;
     try {
         // One byte more than the file: the read that meets its end needs no
         // larger buffer.
-        out.resize(static_cast<std::size_t>(st.st_size) + 1);
+        out.resize(static_cast<std::size_t>(length) + 1);
         for (;;) {
             if (size == out.size()) out.resize(out.size() * 2);
             const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
@@ -137,6 +150,23 @@ std::optional<std::string> getContent(const std::string& path) {
 
 std::optional<std::vector<std::uint8_t>> getBytes(const std::string& path) {
     return readAll<std::vector<std::uint8_t>>(path);
+}
+
+FileReader::FileReader(const std::string& path) {
+    off_t length = 0;
+    fd_ = openRegular(path, length);
+}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::ptrdiff_t FileReader::read(char* to, std::size_t n) {
+    if (fd_ < 0) return -1;
+    for (;;) {
+        const ssize_t got = ::read(fd_, to, n);
+        if (got >= 0 || errno != EINTR) return got;
+    }
 }
 
 bool saveContent(const std::string& path, const std::string& content) {

@@ -3,6 +3,7 @@
 // ("mods/x/data.json", "assets/images/y.png"), relative to the working
 // directory unless absolute. None of these throw; failures come back as
 // false / nullopt / an empty list.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,24 @@ std::vector<std::string> readDirectory(const std::string& path);
 
 std::optional<std::string> getContent(const std::string& path);
 std::optional<std::vector<std::uint8_t>> getBytes(const std::string& path);
+
+// A regular file read a piece at a time, for a large one whose text need not
+// be held whole (a chart's values are made as its text goes by). Not open
+// when the path names no regular file or it cannot be read.
+class FileReader {
+public:
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Up to n bytes into `to`: how many, 0 at the end, -1 on an error.
+    std::ptrdiff_t read(char* to, std::size_t n);
+
+private:
+    int fd_ = -1;
+};
 
 // Writes atomically: a temporary file beside the target is written, flushed to
 // disk and renamed over it, then the folder is synced. A crash at any moment

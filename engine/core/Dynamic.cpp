@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -32,31 +33,61 @@ struct DynString final : DynNode {
 
 // A parsed array's elements stand right after its node, in its arena slot
 // (one carve, no heap allocation), until the array first changes size or its
-// storage is reserved or handed out: then they move into `items` for good.
+// storage is reserved or handed out: then they move into a vector for good.
+// Any other array holds its vector right after the node; a slot too small
+// for one gives its array a vector of its own. The node is two words either
+// way, as small as an array in a DOM.
 struct DynArray final : DynNode {
-    std::vector<Dynamic> items;
-    std::uint32_t placed = 0;     // elements in the slot; 0 once moved
-    std::uint32_t slotItems = 0;  // room for elements in the slot
+    union {
+        std::uint32_t placed;         // in the slot: the elements there
+        std::vector<Dynamic>* items;  // otherwise
+    };
 
-    DynArray() noexcept = default;
-    ~DynArray() override {
-        for (std::uint32_t i = 0; i < placed; ++i) slot()[i].~Dynamic();
-    }
+    DynArray() noexcept : placed(0) {}
     Dynamic* slot() noexcept { return reinterpret_cast<Dynamic*>(this + 1); }
-    Dynamic* first() noexcept { return placed ? slot() : items.data(); }
-    std::size_t count() const noexcept { return placed ? placed : items.size(); }
+    std::vector<Dynamic>* besideNode() noexcept { return reinterpret_cast<std::vector<Dynamic>*>(this + 1); }
+    Dynamic* first() noexcept { return inSlot ? slot() : items->data(); }
+    std::size_t count() const noexcept { return inSlot ? placed : items->size(); }
     // The elements as a vector, moved there from the slot the first time.
     std::vector<Dynamic>& vec() {
-        if (placed) {
-            items.reserve(placed);  // the only step that may throw: nothing moved yet
-            for (std::uint32_t i = 0; i < placed; ++i) items.push_back(std::move(slot()[i]));
-            for (std::uint32_t i = 0; i < placed; ++i) slot()[i].~Dynamic();
-            placed = 0;
+        if (!inSlot) return *items;
+        std::vector<Dynamic> moved;
+        moved.reserve(placed);  // the only step that may throw: nothing moved yet
+        for (std::uint32_t i = 0; i < placed; ++i) moved.push_back(std::move(slot()[i]));
+        for (std::uint32_t i = 0; i < placed; ++i) slot()[i].~Dynamic();
+        std::vector<Dynamic>* to;
+        if (slotRoom * sizeof(Dynamic) >= sizeof(std::vector<Dynamic>)) {
+            to = new (besideNode()) std::vector<Dynamic>(std::move(moved));
+        } else {
+            try {
+                to = new std::vector<Dynamic>(std::move(moved));
+            } catch (...) {
+                // Back where they stood: the array stays as it was.
+                for (std::uint32_t i = 0; i < placed; ++i) new (slot() + i) Dynamic(std::move(moved[i]));
+                throw;
+            }
         }
-        return items;
+        inSlot = false;
+        items = to;
+        return *items;
+    }
+    // Its elements and vector gone; the node's own memory is the caller's.
+    void destroy() noexcept {
+        if (inSlot) {
+            for (std::uint32_t i = 0; i < placed; ++i) slot()[i].~Dynamic();
+        } else if (items == besideNode()) {
+            items->~vector();
+        } else {
+            delete items;
+        }
+    }
+    // The bytes of a node and its slot or vector beside it.
+    static constexpr std::size_t bytes(std::size_t room) noexcept {
+        return sizeof(DynArray) + (room ? room * sizeof(Dynamic) : sizeof(std::vector<Dynamic>));
     }
 };
-static_assert(sizeof(DynArray) % alignof(Dynamic) == 0, "elements follow the node in its slot");
+static_assert(sizeof(DynArray) == 16 && sizeof(DynArray) % alignof(Dynamic) == 0,
+              "elements follow the node in its slot");
 
 // Small records are searched linearly; past this size a hash index keeps
 // lookups fast (chart sections, save data with many keys).
@@ -64,7 +95,7 @@ constexpr std::size_t kRecordIndexThreshold = 12;
 
 struct DynRecord final : DynNode {
     std::vector<Dynamic::Entry> entries;
-    mutable NameIndex index;  // built once entries are many
+    mutable std::unique_ptr<NameIndex> index;  // built once entries are many
 
     int find(std::string_view key) const {
         if (entries.size() < kRecordIndexThreshold) {
@@ -72,19 +103,24 @@ struct DynRecord final : DynNode {
                 if (entries[i].first == key) return static_cast<int>(i);
             return -1;
         }
-        if (index.size() != entries.size()) rebuildIndex();
-        auto it = index.find(key);
-        return it == index.end() ? -1 : it->second;
+        if (!index || index->size() != entries.size()) rebuildIndex();
+        auto it = index->find(key);
+        return it == index->end() ? -1 : it->second;
     }
     void rebuildIndex() const {
-        index.clear();
-        if (entries.size() < kRecordIndexThreshold) return;
-        index.reserve(entries.size() * 2);
-        for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, static_cast<int>(i));
+        if (entries.size() < kRecordIndexThreshold) {
+            index.reset();
+            return;
+        }
+        if (!index) index = std::make_unique<NameIndex>();
+        index->clear();
+        index->reserve(entries.size() * 2);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            index->emplace(entries[i].first, static_cast<int>(i));
     }
     void add(std::string key, Dynamic v) {
         entries.emplace_back(std::move(key), std::move(v));
-        if (!index.empty()) index.emplace(entries.back().first, static_cast<int>(entries.size() - 1));
+        if (index) index->emplace(entries.back().first, static_cast<int>(entries.size() - 1));
     }
 };
 
@@ -107,6 +143,7 @@ constexpr int kOpenBias = 1 << 30;
 // Longer arrays keep their elements on the heap: a slot this size wastes at
 // most an eighth of a block when it does not fit in what is left of one.
 constexpr std::size_t kMaxPlacedItems = kBlockSize / 8 / sizeof(Dynamic);
+static_assert(kMaxPlacedItems <= UINT16_MAX, "a slot's room fits its node");
 
 struct NodeBlock {
     std::atomic<int> live{kOpenBias};
@@ -129,7 +166,7 @@ NodeBlock* blockOf(const void* node) noexcept {
     return reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(node) & ~(kBlockSize - 1));
 }
 
-// A new node of type T, from the open arena when there is one.
+// A new string or record node, from the open arena when there is one.
 template <class T, class... A>
 T* newNode(A&&... args) {
     static_assert(alignof(T) <= kNodeAlign);
@@ -147,29 +184,49 @@ T* newNode(A&&... args) {
     return node;
 }
 
-// The node's slot: the node and, for a parsed array, its elements' room.
-std::size_t slotSize(const DynNode* n, Dynamic::Type t) noexcept {
-    switch (t) {
-        case Dynamic::Type::String:
-            return sizeof(DynString);
-        case Dynamic::Type::Array:
-            return sizeof(DynArray) + static_cast<const DynArray*>(n)->slotItems * sizeof(Dynamic);
-        case Dynamic::Type::Record:
-            return sizeof(DynRecord);
-        default:
-            return sizeof(DynFunction);
+// A new empty array node with its vector beside it, from the open arena when
+// there is one.
+DynArray* newArray() {
+    constexpr std::size_t size = DynArray::bytes(0);
+    void* memory = NodeArena::allocate(size);
+    const bool inArena = memory != nullptr;
+    if (!inArena) memory = ::operator new(size);
+    auto* a = new (memory) DynArray;
+    a->inArena = inArena;
+    a->items = new (a->besideNode()) std::vector<Dynamic>;
+    return a;
+}
+
+template <class T>
+void dropNode(T* n, std::size_t size) noexcept {
+    const bool inArena = n->inArena;
+    n->~T();
+    if (!inArena) {
+        ::operator delete(static_cast<void*>(n));
+        return;
     }
+    FLX_POISON(n, size);
+    dropFromBlock(blockOf(n), 1);
 }
 
 void freeNode(DynNode* n, Dynamic::Type t) noexcept {
-    if (!n->inArena) {
-        delete n;
-        return;
+    switch (t) {
+        case Dynamic::Type::String:
+            dropNode(static_cast<DynString*>(n), sizeof(DynString));
+            return;
+        case Dynamic::Type::Array: {
+            auto* a = static_cast<DynArray*>(n);
+            a->destroy();
+            dropNode(a, DynArray::bytes(a->slotRoom));
+            return;
+        }
+        case Dynamic::Type::Record:
+            dropNode(static_cast<DynRecord*>(n), sizeof(DynRecord));
+            return;
+        default:
+            dropNode(static_cast<DynFunction*>(n), sizeof(DynFunction));
+            return;
     }
-    const std::size_t size = slotSize(n, t);
-    n->~DynNode();
-    FLX_POISON(n, size);
-    dropFromBlock(blockOf(n), 1);
 }
 }  // namespace
 
@@ -356,8 +413,8 @@ Dynamic::Dynamic(Object* o) noexcept {
 }
 
 Dynamic::Dynamic(std::vector<Dynamic> items) : type_(Type::Array) {
-    auto* a = detail::newNode<detail::DynArray>();
-    a->items = std::move(items);
+    auto* a = detail::newArray();
+    *a->items = std::move(items);
     u_.n = a;
 }
 
@@ -366,20 +423,22 @@ Dynamic Dynamic::arrayOfMoved(Dynamic* first, Dynamic* last) {
     d.type_ = Type::Array;
     const auto n = static_cast<std::size_t>(last - first);
     if (n > 0 && n <= detail::kMaxPlacedItems) {
-        if (void* slot = detail::NodeArena::allocate(sizeof(detail::DynArray) + n * sizeof(Dynamic))) {
+        if (void* slot = detail::NodeArena::allocate(detail::DynArray::bytes(n))) {
             auto* a = new (slot) detail::DynArray;
             a->inArena = true;
+            a->inSlot = true;
             Dynamic* to = a->slot();
             for (Dynamic* p = first; p != last; ++p) new (to++) Dynamic(std::move(*p));
-            a->placed = a->slotItems = static_cast<std::uint32_t>(n);
+            a->placed = static_cast<std::uint32_t>(n);
+            a->slotRoom = static_cast<std::uint16_t>(n);
             d.u_.n = a;
             return d;
         }
     }
-    auto* a = detail::newNode<detail::DynArray>();
+    auto* a = detail::newArray();
     d.u_.n = a;
-    a->items.reserve(static_cast<std::size_t>(last - first));
-    for (Dynamic* p = first; p != last; ++p) a->items.push_back(std::move(*p));
+    a->items->reserve(n);
+    for (Dynamic* p = first; p != last; ++p) a->items->push_back(std::move(*p));
     return d;
 }
 
@@ -668,7 +727,7 @@ bool Dynamic::remove(std::string_view key) {
     int i = r->find(key);
     if (i < 0) return false;
     r->entries.erase(r->entries.begin() + i);
-    if (!r->index.empty()) r->rebuildIndex();
+    if (r->index) r->rebuildIndex();
     return true;
 }
 
@@ -690,14 +749,17 @@ void Dynamic::reserve(int n) {
 void Dynamic::clear() {
     if (auto* a = arr()) {
         // Counted as empty before the elements go: their ends may look back.
-        const std::uint32_t placed = a->placed;
-        a->placed = 0;
-        for (std::uint32_t i = 0; i < placed; ++i) a->slot()[i].~Dynamic();
-        a->items.clear();
+        if (a->inSlot) {
+            const std::uint32_t placed = a->placed;
+            a->placed = 0;
+            for (std::uint32_t i = 0; i < placed; ++i) a->slot()[i].~Dynamic();
+        } else {
+            a->items->clear();
+        }
     }
     if (auto* r = rec()) {
         r->entries.clear();
-        r->index.clear();
+        r->index.reset();
     }
 }
 

@@ -29,10 +29,15 @@ namespace flx {
 class Dynamic;
 
 namespace detail {
+// No virtual destructor: the value holding a node knows its kind, and a
+// chart is tens of thousands of nodes, each a pointer smaller for it.
 struct DynNode {
-    virtual ~DynNode() = default;
     mutable int refs = 1;
     bool inArena = false;  // carved from a NodeArena block, not allocated alone
+    // An array's: its elements stand in its slot, right after the node, and
+    // how many the slot has room for (see DynArray).
+    bool inSlot = false;
+    std::uint16_t slotRoom = 0;
 };
 struct DynString;
 struct DynArray;

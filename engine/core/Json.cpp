@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 
 // The blanks between a chart's values are short runs (a line break and a few
 // tabs): the reader's own SSE2 skip is a call and an alignment loop per run,
@@ -62,6 +63,85 @@ struct TextStream : rapidjson::InsituStringStream {
     const char* end_;
 };
 
+// Text that comes a piece at a time (see Json::parseLeading), held from the
+// first byte not yet read on: what was read is let go as more comes. Like the
+// quick pass's copy, what is held ends in NULs, so that blanks and strings
+// can be looked at eight bytes at a time; a NUL before `end_` is the text's
+// own. Nothing is written in place (see ParseString and ParseNumber below).
+struct PieceStream {
+    using Ch = char;
+    static constexpr std::size_t kPiece = 64 * 1024;  // read at a time, and stays in the cache
+    static constexpr std::size_t kPadding = 16;
+    // Held after the blanks before a token, unless the text ends first: a
+    // literal, a punctuation mark or a short number is never cut.
+    static constexpr std::ptrdiff_t kLookahead = 32;
+
+    explicit PieceStream(const Json::ReadPiece& read)
+        : read_(read), capacity_(kPiece), buffer_(new char[kPiece + kPadding]) {
+        src_ = end_ = buffer_.get();
+        std::memset(end_, 0, kPadding);
+    }
+
+    char* src_;
+    char* end_;
+    bool ended = false;   // all of the text is held
+    bool failed = false;  // a read failed: the text is not all there
+
+    Ch Peek() const { return *src_; }
+    Ch Take() { return *src_++; }
+    std::size_t Tell() const { return given_ + static_cast<std::size_t>(src_ - buffer_.get()); }
+    // Never written: the reader's in-place writes are all in functions
+    // replaced for this stream.
+    Ch* PutBegin() {
+        RAPIDJSON_ASSERT(false);
+        return nullptr;
+    }
+    void Put(Ch) { RAPIDJSON_ASSERT(false); }
+    void Flush() { RAPIDJSON_ASSERT(false); }
+    std::size_t PutEnd(Ch*) {
+        RAPIDJSON_ASSERT(false);
+        return 0;
+    }
+
+    // More of the text after what is held from `from` on (the bytes before
+    // it let go), unless it has ended: where `from` now stands. The buffer
+    // doubles when what is kept fills half of it, so a long string costs
+    // its length again at most.
+    char* more(char* from) {
+        if (ended) return from;
+        const auto held = static_cast<std::size_t>(end_ - from);
+        char* start = buffer_.get();
+        given_ += static_cast<std::size_t>(from - start);
+        if (held * 2 > capacity_) {
+            capacity_ *= 2;
+            std::unique_ptr<char[]> grown(new char[capacity_ + kPadding]);
+            std::memcpy(grown.get(), from, held);
+            buffer_ = std::move(grown);
+            start = buffer_.get();
+        } else {
+            std::memmove(start, from, held);
+        }
+        end_ = start + held;
+        while (static_cast<std::size_t>(end_ - start) < capacity_) {
+            const std::ptrdiff_t got = read_(end_, capacity_ - static_cast<std::size_t>(end_ - start));
+            if (got <= 0) {
+                ended = true;
+                failed = got < 0;
+                break;
+            }
+            end_ += got;
+        }
+        std::memset(end_, 0, kPadding);
+        return start;
+    }
+
+private:
+    const Json::ReadPiece& read_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t given_ = 0;  // bytes of the text let go before the buffer's start
+};
+
 }  // namespace
 }  // namespace flx
 
@@ -97,13 +177,33 @@ inline __attribute__((always_inline)) void SkipWhitespace(flx::TextStream& is) {
     is.src_ = p;
 }
 
+// Over text that comes in pieces: until a token with kLookahead bytes held
+// after its start, or the end of the text.
+template <>
+inline __attribute__((always_inline)) void SkipWhitespace(flx::PieceStream& is) {
+    char* p = is.src_;
+    for (;;) {
+        const std::uint64_t other = ~flx::blankBytes(flx::load8(p)) & flx::kHigh;
+        if (!other) {
+            p += 8;
+            continue;
+        }
+        p += std::countr_zero(other) >> 3;
+        if (is.end_ - p >= flx::PieceStream::kLookahead || is.ended) break;
+        p = is.more(p);
+    }
+    is.src_ = p;
+}
+
 template <>
 struct StreamTraits<flx::TextStream> {
     enum { copyOptimization = 1 };
 };
 
-// The flags of the quick pass (see flx::Json::parse).
+// The flags of the quick pass (see flx::Json::parse), and of a text read in
+// pieces, which ends with its first value.
 constexpr unsigned kQuickParseFlags = kParseInsituFlag | kParseNumbersAsStringsFlag;
+constexpr unsigned kPieceParseFlags = kQuickParseFlags | kParseStopWhenDoneFlag;
 
 // The reader calls the skip through a member of its own that the compiler
 // keeps out of line, a call for every blank run: in line here (the quick pass
@@ -118,6 +218,12 @@ template <>
 template <>
 inline __attribute__((always_inline)) void
 Reader::SkipWhitespaceAndComments<kQuickParseFlags, flx::TextStream>(flx::TextStream& is) {
+    SkipWhitespace(is);
+}
+template <>
+template <>
+inline __attribute__((always_inline)) void
+Reader::SkipWhitespaceAndComments<kPieceParseFlags, flx::PieceStream>(flx::PieceStream& is) {
     SkipWhitespace(is);
 }
 
@@ -219,10 +325,9 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     };
     std::vector<Frame> frames;
     std::vector<Dynamic> values;
-    // Keys waiting for their record: in the quick pass they stand in the
-    // text (or its copy) until the end of the parse; the careful pass is
-    // handed passing buffers, so it keeps its own copies (a deque does not
-    // move them).
+    // Keys waiting for their record: in the quick pass over a whole text
+    // they stand in it (or its copy) until the end of the parse; otherwise
+    // they are copies (a deque does not move them).
     std::vector<std::string_view> keys;
     std::deque<std::string> ownKeys;
     bool tooDeep = false;
@@ -334,8 +439,19 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     }
     FLX_HOT bool scannedKey(const char* s, std::size_t n, bool ascii) {
         if (!ascii && !utf8(s, n)) return false;
-        keys.emplace_back(s, n);
+        addKey(s, n);
         return true;
+    }
+    // Where the text goes by (the careful pass, text read in pieces), a key
+    // waits for its record as a copy of its own.
+    bool ownsKeys = false;
+    FLX_HOT void addKey(const char* s, std::size_t n) {
+        if (ownsKeys) {
+            ownKeys.emplace_back(s, n);
+            keys.emplace_back(ownKeys.back());
+        } else {
+            keys.emplace_back(s, n);
+        }
     }
     FLX_HOT bool makeString(const char* s, std::size_t n) {
         const std::string_view text(s, n);
@@ -351,12 +467,7 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
     bool StartObject() { return open(); }
     FLX_HOT bool Key(const char* s, rapidjson::SizeType n, bool) {
         if (!validText(s, n)) return false;
-        if (quick) {
-            keys.emplace_back(s, n);
-        } else {
-            ownKeys.emplace_back(s, n);
-            keys.emplace_back(ownKeys.back());
-        }
+        addKey(s, n);
         return true;
     }
     bool EndObject(rapidjson::SizeType) {
@@ -368,7 +479,7 @@ struct Builder : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
             rec.set(keys[k], std::move(values[i]));  // a repeated key keeps its first place, last value
         values.resize(f.valueStart);
         keys.resize(f.keyStart);
-        if (!quick) ownKeys.resize(f.keyStart);
+        if (ownsKeys) ownKeys.resize(f.keyStart);
         return put(std::move(rec));
     }
     bool StartArray() { return open(); }
@@ -428,59 +539,139 @@ inline __attribute__((always_inline)) void Reader::ParseString<kQuickParseFlags>
         RAPIDJSON_PARSE_ERROR(kParseErrorTermination, static_cast<std::size_t>(p - is.head_));
 }
 
-// JSON's form exactly: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-// rapidjson also refuses some numbers of that form as too large by rules of
-// its own (0e400 among them): where those could apply, hundreds of whole
-// digits or an exponent past 308, its own reading decides, as it always has.
+// JSON's number form exactly, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?,
+// scanned from `s` (the text after it ends in a NUL at the latest): where it
+// ends or its fault lies, whether it is whole, its digits summed. rapidjson
+// also refuses some numbers of that form as too large by rules of its own
+// (0e400 among them): `large` where those could apply, hundreds of whole
+// digits or an exponent past 308.
+struct NumberScan {
+    const char* end;
+    ParseErrorCode error = kParseErrorNone;
+    bool whole = true;
+    bool large = false;
+    std::uint64_t v = 0;  // wraps past 19 digits: then unused
+    int digits = 0;
+};
+inline __attribute__((always_inline)) NumberScan scanNumber(const char* s) {
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+    NumberScan n;
+    const char* p = s + (*s == '-');
+    n.end = p;
+    if (*p == '0') {
+        ++p;
+        n.digits = 1;
+    } else if (digit(*p)) {
+        do {
+            n.v = n.v * 10 + static_cast<unsigned>(*p++ - '0');
+            ++n.digits;
+        } while (digit(*p));
+    } else {
+        n.error = kParseErrorValueInvalid;
+        return n;
+    }
+    if (*p == '.') {
+        n.whole = false;
+        if (!digit(*++p)) {
+            n.end = p;
+            n.error = kParseErrorNumberMissFraction;
+            return n;
+        }
+        while (digit(*p)) ++p;
+    }
+    n.large = n.digits > 300;
+    if (*p == 'e' || *p == 'E') {
+        n.whole = false;
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        if (!digit(*p)) {
+            n.end = p;
+            n.error = kParseErrorNumberMissExponent;
+            return n;
+        }
+        int exponent = 0;
+        for (; digit(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), 100000);
+        n.large = n.large || (!negative && exponent > 308);
+    }
+    n.end = p;
+    return n;
+}
+
+// Where a number may be too large by rapidjson's rules, its own reading
+// decides, as it always has.
 template <>
 template <>
 inline __attribute__((always_inline)) void Reader::ParseNumber<kQuickParseFlags>(flx::TextStream& is,
                                                                                  flx::Builder& handler) {
     const char* const s = is.src_;
-    const char* p = s + (*s == '-');
-    auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
-    std::uint64_t v = 0;
-    int digits = 0;
-    if (*p == '0') {
-        ++p;
-        digits = 1;
-    } else if (digit(*p)) {
-        do {
-            v = v * 10 + static_cast<unsigned>(*p++ - '0');  // wraps past 19 digits: then unused
-            ++digits;
-        } while (digit(*p));
-    } else {
-        RAPIDJSON_PARSE_ERROR(kParseErrorValueInvalid, static_cast<std::size_t>(p - is.head_));
-    }
-    bool whole = true;
-    if (*p == '.') {
-        whole = false;
-        if (!digit(*++p))
-            RAPIDJSON_PARSE_ERROR(kParseErrorNumberMissFraction, static_cast<std::size_t>(p - is.head_));
-        while (digit(*p)) ++p;
-    }
-    bool large = digits > 300;
-    if (*p == 'e' || *p == 'E') {
-        whole = false;
-        ++p;
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        if (!digit(*p))
-            RAPIDJSON_PARSE_ERROR(kParseErrorNumberMissExponent, static_cast<std::size_t>(p - is.head_));
-        int exponent = 0;
-        for (; digit(*p); ++p) exponent = std::min(exponent * 10 + (*p - '0'), 100000);
-        large = large || (!negative && exponent > 308);
-    }
-    if (RAPIDJSON_UNLIKELY(large)) {
+    const NumberScan n = scanNumber(s);
+    if (RAPIDJSON_UNLIKELY(n.error != kParseErrorNone))
+        RAPIDJSON_PARSE_ERROR(n.error, static_cast<std::size_t>(n.end - is.head_));
+    if (RAPIDJSON_UNLIKELY(n.large)) {
         InsituStringStream own(const_cast<char*>(s));
         own.head_ = is.head_;
         ParseNumber<kQuickParseFlags>(own, handler);
         is.src_ = own.src_;
         return;
     }
-    is.src_ = const_cast<char*>(p);
-    if (RAPIDJSON_UNLIKELY(!handler.scannedNumber(s, p, whole, v, digits)))
+    is.src_ = const_cast<char*>(n.end);
+    if (RAPIDJSON_UNLIKELY(!handler.scannedNumber(s, n.end, n.whole, n.v, n.digits)))
         RAPIDJSON_PARSE_ERROR(kParseErrorTermination, static_cast<std::size_t>(s - is.head_));
+}
+
+// Text read in pieces, where a string or a number may be cut by the end of
+// what is held: it is scanned again from its start once more is. A number
+// that may be too large, like anything out of the ordinary, ends the parse
+// (the whole text is then read by the careful pass).
+template <>
+template <>
+inline __attribute__((always_inline)) void Reader::ParseString<kPieceParseFlags>(flx::PieceStream& is,
+                                                                                 flx::Builder& handler,
+                                                                                 bool isKey) {
+    const char* s = is.src_ + 1;  // past the opening quote
+    const char* p = s;
+    std::uint64_t high = 0;  // as over a caller's text
+    for (;;) {
+        // The NULs after what is held stop the scan in the word they are in.
+        const std::uint64_t w = flx::load8(p);
+        const std::uint64_t stop = flx::specialBytes(w);
+        if (!stop) {
+            high |= w;
+            p += 8;
+            continue;
+        }
+        const int k = std::countr_zero(stop) >> 3;
+        high |= w & ((std::uint64_t(1) << (8 * k)) - 1);
+        p += k;
+        if (p < is.end_ || is.ended) break;
+        const std::ptrdiff_t scanned = p - s;
+        s = is.more(const_cast<char*>(s) - 1) + 1;
+        p = s + scanned;
+    }
+    if (RAPIDJSON_UNLIKELY(*p != '"')) RAPIDJSON_PARSE_ERROR(kParseErrorStringMissQuotationMark, is.Tell());
+    is.src_ = const_cast<char*>(p) + 1;
+    const auto n = static_cast<std::size_t>(p - s);
+    const bool ascii = !(high & flx::kHigh);
+    if (RAPIDJSON_UNLIKELY(!(isKey ? handler.scannedKey(s, n, ascii) : handler.scannedString(s, n, ascii))))
+        RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+}
+
+template <>
+template <>
+inline __attribute__((always_inline)) void Reader::ParseNumber<kPieceParseFlags>(flx::PieceStream& is,
+                                                                                 flx::Builder& handler) {
+    NumberScan n = scanNumber(is.src_);
+    while (RAPIDJSON_UNLIKELY(n.end == is.end_ && !is.ended)) {
+        is.src_ = is.more(is.src_);
+        n = scanNumber(is.src_);
+    }
+    if (RAPIDJSON_UNLIKELY(n.error != kParseErrorNone || n.large))
+        RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+    const char* const s = is.src_;
+    is.src_ = const_cast<char*>(n.end);
+    if (RAPIDJSON_UNLIKELY(!handler.scannedNumber(s, n.end, n.whole, n.v, n.digits)))
+        RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
 }
 }  // namespace rapidjson
 
@@ -666,6 +857,7 @@ Dynamic carefulPass(std::string_view buffer, std::size_t skip, std::string_view 
     rapidjson::MemoryStream stream(buffer.data(), length);
     detail::NodeArena arena;
     Builder builder;
+    builder.ownsKeys = true;
     // The encoding is checked here, in one pass with the syntax. Numbers are
     // read as in the quick pass: rapidjson's own reading of them is not exact
     // and, for hundreds of zeros before a large negative exponent, reads
@@ -755,6 +947,28 @@ Dynamic Json::parse(const std::string& text, std::string_view sourceName) {
     }
     // Escapes in strings: read from a copy. Anything else the careful pass names.
     return escaped ? parse(std::string_view(text), sourceName) : carefulPass(buffer, skip, sourceName);
+}
+
+std::optional<Dynamic> Json::parseLeading(const ReadPiece& read, std::string& rest) {
+    PieceStream stream(read);
+    stream.src_ = stream.more(stream.src_);
+    if (stream.end_ - stream.src_ >= 3 && std::memcmp(stream.src_, "\xEF\xBB\xBF", 3) == 0) stream.src_ += 3;
+    rapidjson::Reader reader;
+    detail::NodeArena arena;
+    Builder builder;
+    builder.quick = true;
+    builder.ownsKeys = true;
+    builder.values.reserve(64);
+    if (!reader.Parse<rapidjson::kPieceParseFlags>(stream, builder) || stream.failed) return std::nullopt;
+    rest.assign(stream.src_, stream.end_);
+    while (!stream.ended) {
+        char piece[4096];
+        const std::ptrdiff_t got = read(piece, sizeof piece);
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        rest.append(piece, static_cast<std::size_t>(got));
+    }
+    return std::move(builder.values.front());
 }
 
 std::string Json::stringify(const Dynamic& value, std::string_view indent) {

@@ -8,6 +8,9 @@
 // round-trip form with no ".0" on whole values (so a whole float reads back as
 // an int of the same value), non-finite floats as null, and keeps UTF-8 as is
 // (control characters, quotes and backslashes escaped).
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +44,15 @@ struct Json {
     static Dynamic parse(const char* text, std::string_view sourceName = "<json>") {
         return parse(std::string_view(text), sourceName);
     }
+    // Fills up to n bytes of `to` from a text: how many, 0 at its end, -1 on
+    // an error.
+    using ReadPiece = std::function<std::ptrdiff_t(char* to, std::size_t n)>;
+    // The value a text starts with, read a piece at a time: a large file's
+    // text is never held whole beside its value. What follows the value is
+    // read too and left in `rest`. Nullopt, not an error, for anything but
+    // plain well-formed JSON (a string with an escape included) or a read
+    // that failed: read such a text whole with parse, which names any fault.
+    static std::optional<Dynamic> parseLeading(const ReadPiece& read, std::string& rest);
     // Compact: no blanks, no line breaks.
     static std::string stringify(const Dynamic& value);
     // The editors' layout: one member or element per line, indented by tabs,

@@ -24,6 +24,28 @@ std::string packagedText(const std::string& id) {
     throw flx::AssetError("Could not read chart file: " + id);
 }
 
+// The file on disk a packaged chart's id reads, as packagedText finds it;
+// empty when there is none.
+std::string packagedFile(const std::string& id) {
+    if (flx::Assets::exists(id, flx::AssetType::TEXT))
+        if (auto path = flx::Assets::resolvePath(id)) return *path;
+    const std::string file = flx::Assets::parseId(id).id;
+    return flx::FileSystem::isFile(file) ? file : std::string();
+}
+
+// A chart read a piece at a time: a large one's text is not held beside its
+// values. Only where the whole text would read the same: one record, and no
+// "}" after it (the whole text is cut after its last one); nullopt for
+// anything else, which is then read whole, its faults named.
+std::optional<flx::Dynamic> readInPieces(const std::string& path) {
+    flx::FileSystem::FileReader file(path);
+    if (!file.isOpen()) return std::nullopt;
+    std::string rest;
+    auto root = flx::Json::parseLeading([&file](char* to, std::size_t n) { return file.read(to, n); }, rest);
+    if (!root || !root->isRecord() || rest.find('}') != std::string::npos) return std::nullopt;
+    return root;
+}
+
 // The "song" object of a parsed chart, marked valid.
 ChartSong songOf(const flx::Dynamic& root, const std::string& sourceName) {
     ChartSong song = root.get("song");
@@ -45,15 +67,20 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
     // A missing folder leaves data/<name>.json (one separator, not two).
     const std::string file = "data/" + (dir.empty() ? "" : dir + "/") + name + ".json";
 
-    std::string raw;
-    std::string source;
     const std::string modFile = Paths::mods(file);
-    if (flx::FileSystem::isFile(modFile)) {
+    const bool modded = flx::FileSystem::isFile(modFile);
+    const std::string source = modded ? modFile : Paths::getPath(file, flx::AssetType::TEXT);
+    if (auto root = readInPieces(modded ? modFile : packagedFile(source))) {
+        ChartSong songJson = songOf(*root, source);
+        if (jsonInput != "events") StageData::loadDirectory(songJson);
+        return songJson;
+    }
+
+    std::string raw;
+    if (modded) {
         // An existing mods file ends the search, even when it is empty.
         raw = flx::FileSystem::getContent(modFile).value_or("");
-        source = modFile;
     } else {
-        source = Paths::getPath(file, flx::AssetType::TEXT);
         raw = packagedText(source);
     }
     // Whatever follows the last "}" is dropped; the leading blanks stay so the

@@ -282,26 +282,33 @@ TEST(Dynamic, ArraysBuiltWholeEditLikeAnyOther) {
              a.push(1);
          }},
     };
-    for (const auto& e : edits) {
-        SCOPED_TRACE(e.name);
-        Dynamic plain = Dynamic::array({"a", Dynamic::record({{"k", 1}}), 2.5});
-        Dynamic whole;
-        {
-            detail::NodeArena arena;
-            std::vector<Dynamic> values = {"a", Dynamic::record({{"k", 1}}), 2.5};
-            whole = Dynamic::arrayOfMoved(values.data(), values.data() + values.size());
-            EXPECT_TRUE(values[0].isNull()) << "moved out";
+    // One element: a slot too small to hold the array's vector when it changes.
+    for (const std::size_t length : {std::size_t(1), std::size_t(3)})
+        for (const auto& e : edits) {
+            SCOPED_TRACE(std::string(e.name) + ", " + std::to_string(length) + " elements");
+            const auto elements = [length] {
+                std::vector<Dynamic> v = {"a", Dynamic::record({{"k", 1}}), 2.5};
+                v.resize(length);
+                return v;
+            };
+            Dynamic plain(elements());
+            Dynamic whole;
+            {
+                detail::NodeArena arena;
+                std::vector<Dynamic> values = elements();
+                whole = Dynamic::arrayOfMoved(values.data(), values.data() + values.size());
+                EXPECT_TRUE(values[0].isNull()) << "moved out";
+            }
+            Dynamic copy = whole;  // shares the node, before and after it grows
+            e.apply(plain);
+            e.apply(whole);
+            EXPECT_EQ(whole.asString(), plain.asString());
+            EXPECT_TRUE(copy.sameRef(whole));
+            EXPECT_EQ(copy.size(), plain.size());
+            Dynamic alone = whole.shallowCopy();
+            whole.push("more");
+            EXPECT_EQ(alone.size(), plain.size());
         }
-        Dynamic copy = whole;  // shares the node, before and after it grows
-        e.apply(plain);
-        e.apply(whole);
-        EXPECT_EQ(whole.asString(), plain.asString());
-        EXPECT_TRUE(copy.sameRef(whole));
-        EXPECT_EQ(copy.size(), plain.size());
-        Dynamic alone = whole.shallowCopy();
-        whole.push("more");
-        EXPECT_EQ(alone.size(), plain.size());
-    }
 }
 
 // Values made while an arena is open live as long as they are held, in any

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -457,6 +460,76 @@ TEST(Json, DeepNestingIsRefused) {
 TEST(Json, NonJsonValuesWriteAsNull) {
     Dynamic f = Dynamic::function([](const std::vector<Dynamic>&) { return Dynamic(); });
     EXPECT_EQ(Json::stringify(Dynamic::record({{"f", f}})), R"({"f":null})");
+}
+
+// A text handed to parseLeading `piece` bytes at a time; a read at or past
+// `failAt` fails.
+std::optional<Dynamic> readLeading(std::string_view text, std::string& rest, std::size_t piece = 4096,
+                                   std::size_t failAt = std::string_view::npos) {
+    std::size_t at = 0;
+    return Json::parseLeading(
+        [&](char* to, std::size_t n) -> std::ptrdiff_t {
+            if (at >= failAt) return -1;
+            n = std::min({n, piece, text.size() - at});
+            std::memcpy(to, text.data() + at, n);
+            at += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        rest);
+}
+
+// Text read in pieces of 64 KiB reads as the whole text does, wherever a
+// piece's end cuts it: in a key, a string, a number, a literal, the blanks.
+TEST(Json, ReadInPiecesReadsAsTheWholeText) {
+    std::string body = "{\"notes\": [";
+    for (int i = 0; body.size() < 70 * 1024; ++i)
+        body += (i ? ", " : "") + std::string("{\"key") + std::to_string(i) + "\": [" + std::to_string(i) +
+                ", -" + std::to_string(i) +
+                ".25, 1.5e-3, 123456789012, -0.000000000000000000000000000000000000125, \"str" +
+                std::to_string(i) + "\", \"\xC3\xA9t\xC3\xA9\", true, false, null, [], {}]}";
+    body += "], \"long\": \"" + std::string(200 * 1024, 'x') + "\"}";
+    for (std::size_t shift = 0; shift < 80; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string text = std::string(shift, shift % 2 ? ' ' : '\n') + body;
+        std::string rest = "old";
+        const std::optional<Dynamic> read = readLeading(text, rest, shift == 7 ? 7 : 4096);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_TRUE(sameValue(*read, Json::parse(text)));
+        EXPECT_EQ(rest, "");
+    }
+}
+
+TEST(Json, ReadInPiecesLeavesWhatFollowsTheValue) {
+    std::string rest;
+    const std::optional<Dynamic> read = readLeading("\xEF\xBB\xBF {\"a\": [1, \"b\"]}\n tail } ", rest, 3);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(Json::stringify(*read), R"({"a":[1,"b"]})");
+    EXPECT_EQ(rest, "\n tail } ");
+}
+
+// What only the whole text can name, or name exactly, is not read in pieces.
+TEST(Json, ReadInPiecesLeavesAnythingOutOfTheOrdinaryToTheWholeText) {
+    const std::string cases[] = {
+        "",
+        " \n ",
+        "{\"a\": \"line\\nbreak\"}",
+        "{\"a\": 1e400}",
+        "{\"a\": 1,}",
+        "{\"a\": tru}",
+        "{\"a\": \"\xFF\"}",
+        std::string("{\"a\": \"x\0y\"}", 13),
+        std::string(600, '[') + std::string(600, ']'),
+        "{\"a\": \"" + std::string(100000, 'u') + "",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string rest;
+        EXPECT_FALSE(readLeading(text, rest).has_value());
+    }
+    std::string rest;
+    const std::string fine = "{\"a\": [" + std::string(100000, ' ') + "1]}";
+    EXPECT_TRUE(readLeading(fine, rest).has_value());
+    EXPECT_FALSE(readLeading(fine, rest, 4096, 70000).has_value()) << "a read that fails";
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ TEST_F(SongTest, WhateverFollowsTheLastBraceIsDropped) {
     }
 }
 
+// A chart is read as its text goes by where that reads the same as the whole
+// text cut after its last "}"; anything else is read whole.
+TEST_F(SongTest, ABraceAfterTheChartIsStillAnErrorAndEscapesStillRead) {
+    for (const char* tail : {"}", "\n\n}\n", " x }"}) {
+        write("mods/data/zell/zell.json", chart("Zell") + tail);
+        EXPECT_THROW(Song::loadFromJson("zell", std::string("zell")), flx::JsonError) << "tail: " << tail;
+    }
+    write("mods/data/zell/zell.json", chart("Ze\\\"ll") + "\n");
+    EXPECT_EQ(Song::loadFromJson("zell", std::string("zell")).get("song").str(), "Ze\"ll");
+}
+
 TEST_F(SongTest, TextWithoutAClosingBraceFailsWithTheParsersErrorNamingTheFile) {
     for (const char* text : {"", "   \n", "{\"song\": [1, 2", "no json at all"}) {
         write("assets/data/zell/zell.json", text);
