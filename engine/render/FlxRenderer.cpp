@@ -189,6 +189,7 @@ void FlxRenderer::beginFrame(int windowW, int windowH, FlxRect viewport, int gam
     gameW_ = std::max(1, gameW);
     gameH_ = std::max(1, gameH);
     viewport_ = viewport;
+    lastFrameRuns_.swap(frameRuns_);
     frameRuns_.clear();
     frameProgramIds_.clear();
     if (!vertices_.empty()) ++batchSerial_;
@@ -384,7 +385,43 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     if (w > most || h > most) return false;
     TexturePage* page = nullptr;
     int pageW = 0, pageH = 0;
-    for (std::size_t i = 0; i < pages_.size() && !page; ++i) {
+    // The page of the batch being drawn, which the picture joins; else none
+    // of the group's pages this frame bound before it, or the last frame
+    // bound after what is drawn just before it (unless right after it: the
+    // picture then joins that batch). On those it would bind its page twice
+    // in a frame (a stage's light between large pictures and the ratings
+    // over the characters later, whichever shows first): else a page of its
+    // own for its place in the frame, from its first frame on.
+    const unsigned batched = vertices_.empty() ? 0 : batchTexture_;
+    const unsigned before = batched ? batched : frameRuns_.empty() ? 0 : frameRuns_.back().texture;
+    auto later = lastFrameRuns_.begin();
+    if (before) {
+        later = std::find_if(lastFrameRuns_.begin(), lastFrameRuns_.end(),
+                             [&](const Run& r) { return r.texture == before; });
+        if (later != lastFrameRuns_.end()) ++later;
+    }
+    const auto boundEarlier = [&](const TexturePage& p) {
+        if (!p.id || p.id == batched) return false;
+        const auto bound = [&](const Run& r) { return r.texture == p.id; };
+        if (std::any_of(frameRuns_.begin(), frameRuns_.end(), bound)) return true;
+        return later != lastFrameRuns_.end() && !bound(*later) &&
+               std::any_of(later, lastFrameRuns_.end(), bound);
+    };
+    // A page beside the group's first starts at about the size of its first
+    // picture (a light that shows alone): it grows if others come.
+    const bool another = std::any_of(pages_.begin(), pages_.end(), [&](const auto& p) {
+        return p->live > 0 && p->group == pageGroup_ && !p->compressed;
+    });
+    const int first = another ? TexturePage::GROW_ROWS : PAGE_FIRST_SIZE;
+    std::vector<std::size_t> order;
+    order.reserve(pages_.size());
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (batched && pages_[i]->id == batched)
+            order.insert(order.begin(), i);
+        else if (!boundEarlier(*pages_[i]))
+            order.push_back(i);
+    for (std::size_t k = 0; k < order.size() && !page; ++k) {
+        const std::size_t i = order[k];
         TexturePage& p = *pages_[i];
         if (p.live > 0 && (p.group != pageGroup_ || p.compressed)) continue;
         if (p.live == 0) {
@@ -394,7 +431,7 @@ bool FlxRenderer::placeOnPage(Texture& t) {
             p.group = pageGroup_;
             p.compressed = false;
         }
-        if (!p.sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH)) continue;
+        if (!p.sizeFor(w, h, first, most, pageW, pageH)) continue;
         if (p.id && (pageW > p.width || pageH > p.height)) {
             flush();  // quads batched from it were placed by its old size
             if (!p.grow(pageW, pageH)) continue;
@@ -407,7 +444,7 @@ bool FlxRenderer::placeOnPage(Texture& t) {
         page = pages_.back().get();
         t.page = static_cast<int>(pages_.size()) - 1;
         page->group = pageGroup_;
-        page->sizeFor(w, h, PAGE_FIRST_SIZE, most, pageW, pageH);
+        page->sizeFor(w, h, first, most, pageW, pageH);
     }
     // A new page, or one let go of.
     if (!page->id && !makePage(*page, pageW, pageH)) {
@@ -774,13 +811,22 @@ void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
                          {x1, y1, 0.5f, 0.5f, red, g, b, a},
                          {x0, y1, 0.5f, 0.5f, red, g, b, a}};
     if (!gl_) return;
-    // A white texel of a page of the group drawing (the one batched, if it
-    // is), sampled at its centre: the same with either filter, so fills
-    // batch with the usual (smooth) sprites on that page.
+    // A white texel of a page of the group drawing, sampled at its centre:
+    // the same with either filter, so fills batch with the usual (smooth)
+    // sprites on that page. The page batched, else one the frame has not
+    // bound yet; not one bound before, which pictures drawn after the fill
+    // would then join too (see placeOnPage).
     const TexturePage* page = nullptr;
-    for (const auto& p : pages_)
-        if (p->id && p->group == pageGroup_ && p->whiteX >= 0 && (!page || p->id == batchTexture_))
+    for (const auto& p : pages_) {
+        if (!p->id || p->group != pageGroup_ || p->whiteX < 0) continue;
+        if (!vertices_.empty() && p->id == batchTexture_) {
             page = p.get();
+            break;
+        }
+        if (!page && std::none_of(frameRuns_.begin(), frameRuns_.end(),
+                                  [&](const Run& run) { return run.texture == p->id; }))
+            page = p.get();
+    }
     if (!page) {
         pushQuad(whiteTexture_, 1, 1, true, false, defaultShader_.get(), BlendMode::Normal, v);
         return;

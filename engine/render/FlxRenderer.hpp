@@ -262,7 +262,7 @@ private:
         unsigned texture;
         const void* picture;
     };
-    std::vector<Run> frameRuns_;
+    std::vector<Run> frameRuns_, lastFrameRuns_;
     void letLonePicturesGo();
     std::vector<const void*> frameProgramIds_;
     int lastFrameTextures_ = 0, lastFramePrograms_ = 0;

@@ -571,10 +571,13 @@ TEST_F(TextureTest, SmallPicturesOnPagesLookAsOnTheirOwn) {
     EXPECT_LE(worst, 1);
     EXPECT_GE(ownCalls, 30);
     // Smooth and pixel-art pictures share the page's calls; only the two
-    // shrunk pictures (each on a texture of its own) break the run.
-    EXPECT_EQ(pagedCalls, 5);
-    // The page and the two shrunk smooth pictures; one program.
-    EXPECT_EQ(renderer.frameTextures(), 3);
+    // shrunk pictures (each on a texture of its own) break the run, and the
+    // fill right after each, the page being bound before, samples the white
+    // texture.
+    EXPECT_EQ(pagedCalls, 6);
+    // The page, the two shrunk smooth pictures and the white texture; one
+    // program.
+    EXPECT_EQ(renderer.frameTextures(), 4);
     EXPECT_EQ(renderer.framePrograms(), 1);
 }
 
@@ -708,28 +711,67 @@ TEST_F(TextureTest, EachGroupsSmallPicturesShareAPageOfTheirOwn) {
     }
 }
 
-// A small picture drawn alone between large ones (a stage's light) while
-// its page is bound again later in the frame gets a texture of its own
-// after LONE_FRAMES such frames: the page is then bound once. Pictures
-// drawn together on the page stay there.
-TEST_F(TextureTest, APictureAloneBetweenLargeOnesLeavesItsPage) {
+// A small picture first drawn where its group's page, bound earlier in the
+// frame or later in the last one, would be bound again goes on a page of
+// its own from its first frame: a stage's light between large pictures and
+// the ratings over them later, whichever shows first. A fill between them
+// samples a page not bound yet in the frame, not the light's.
+TEST_F(TextureTest, APictureFirstDrawnApartFromItsGroupsPageGetsAPageOfItsOwn) {
     Image light(8, 8, {250, 200, 20, 255}), large(600, 600, {20, 20, 250, 255});
     Image rating(8, 8, {20, 250, 20, 255}), digit(8, 8, {250, 20, 250, 255});
-    auto frame = [&] {
+    auto frame = [&](bool withLight) {
         begin(64, 64);
-        draw(light, quad(0, 0, 16, 16));
+        if (withLight) draw(light, quad(0, 0, 16, 16));
         draw(large, quad(16, 0, 16, 16));
+        renderer.fillRect(FlxRect(16, 16, 16, 16), 0xFFFA1414);  // samples the ratings' page
         draw(rating, quad(32, 0, 16, 16));
         draw(digit, quad(48, 0, 16, 16));
         finish();
     };
+    for (const bool lightFirst : {true, false}) {
+        SCOPED_TRACE(lightFirst ? "the light shows first" : "the ratings show first");
+        if (!lightFirst) frame(false);
+        for (int i = 0; i < 3; ++i) {
+            frame(true);
+            // The first fill before any page of the ratings samples a white
+            // texture of its own.
+            const int fill = lightFirst && i == 0 ? 1 : 0;
+            EXPECT_EQ(renderer.drawCalls(), 3 + fill);
+            EXPECT_EQ(renderer.frameTextures(), 3 + fill) << "each page bound once";
+            EXPECT_TRUE(near(pixel(8, 8), {250, 200, 20, 255}));
+            EXPECT_TRUE(near(pixel(40, 8), {20, 250, 20, 255}));
+            EXPECT_TRUE(near(pixel(56, 8), {250, 20, 250, 255}));
+            EXPECT_TRUE(near(pixel(24, 24), {250, 20, 20, 255}));
+        }
+        EXPECT_EQ(renderer.texturePages(), 2);
+        for (Image* picture : {&light, &large, &rating, &digit}) renderer.releaseTexture(picture);
+    }
+}
+
+// A small picture drawn with others on its page, then alone between large
+// ones while the page is bound again later in the frame, gets a texture of
+// its own after LONE_FRAMES such frames: the page is then bound once. The
+// pictures still drawn together stay on the page.
+TEST_F(TextureTest, APictureAloneBetweenLargeOnesLeavesItsPage) {
+    Image light(8, 8, {250, 200, 20, 255}), large(600, 600, {20, 20, 250, 255});
+    Image rating(8, 8, {20, 250, 20, 255}), digit(8, 8, {250, 20, 250, 255});
+    auto frame = [&](bool apart) {
+        begin(64, 64);
+        draw(light, quad(0, 0, 16, 16));
+        if (apart) draw(large, quad(16, 0, 16, 16));
+        draw(rating, quad(32, 0, 16, 16));
+        draw(digit, quad(48, 0, 16, 16));
+        finish();
+    };
+    frame(false);
+    EXPECT_EQ(renderer.drawCalls(), 1);
     for (int i = 0; i < FlxRenderer::LONE_FRAMES; ++i) {
-        frame();
+        frame(true);
         EXPECT_EQ(renderer.drawCalls(), 3);
         EXPECT_EQ(renderer.frameTextures(), 2) << "the page, bound twice";
     }
     for (int i = 0; i < 2; ++i) {
-        frame();
+        frame(true);
         EXPECT_EQ(renderer.drawCalls(), 3);
         EXPECT_EQ(renderer.frameTextures(), 3);
         EXPECT_TRUE(near(pixel(8, 8), {250, 200, 20, 255}));
