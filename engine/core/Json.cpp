@@ -45,6 +45,26 @@ inline __attribute__((always_inline)) std::uint64_t blankBytes(std::uint64_t w) 
 inline __attribute__((always_inline)) std::uint64_t specialBytes(std::uint64_t w) {
     return equalBytes(w, '"') | equalBytes(w, '\\') | zeroBytes(w & (kOnes * 0xE0));
 }
+// From p, eight bytes at a time while eight are left before `limit`, to the
+// first byte that ends a string's plain run (true), else to where fewer are
+// left (false); the bytes passed are or'ed into `high` (bit 7 of a byte set
+// for any non-ASCII).
+inline __attribute__((always_inline)) bool plainRun(const char*& p, const char* limit, std::uint64_t& high) {
+    while (limit - p >= 8) {
+        const std::uint64_t w = load8(p);
+        const std::uint64_t stop = specialBytes(w);
+        if (!stop) {
+            high |= w;
+            p += 8;
+            continue;
+        }
+        const int k = std::countr_zero(stop) >> 3;
+        high |= w & ((std::uint64_t(1) << (8 * k)) - 1);
+        p += k;
+        return true;
+    }
+    return false;
+}
 inline bool blank(char c) {
     return c == ' ' || c == '\n' || c == '\t' || c == '\r';
 }
@@ -510,24 +530,9 @@ inline __attribute__((always_inline)) void Reader::ParseString<kQuickParseFlags>
                                                                                  bool isKey) {
     const char* const s = is.src_ + 1;  // past the opening quote
     const char* p = s;
-    std::uint64_t high = 0;  // the scanned bytes or'ed: bit 7 of a byte set for any non-ASCII
-    for (;;) {
-        if (is.end_ - p >= 8) {
-            const std::uint64_t w = flx::load8(p);
-            const std::uint64_t stop = flx::specialBytes(w);
-            if (!stop) {
-                high |= w;
-                p += 8;
-                continue;
-            }
-            const int k = std::countr_zero(stop) >> 3;
-            high |= w & ((std::uint64_t(1) << (8 * k)) - 1);
-            p += k;
-            break;
-        }
+    std::uint64_t high = 0;
+    if (!flx::plainRun(p, is.end_, high))
         while (!flx::special(*p)) high |= static_cast<unsigned char>(*p++);  // a NUL comes before long
-        break;
-    }
     if (RAPIDJSON_UNLIKELY(*p != '"')) {
         if (*p == '\\') handler.escaped = true;
         RAPIDJSON_PARSE_ERROR(kParseErrorStringMissQuotationMark, static_cast<std::size_t>(p - is.head_));
@@ -631,19 +636,10 @@ inline __attribute__((always_inline)) void Reader::ParseString<kPieceParseFlags>
                                                                                  bool isKey) {
     const char* s = is.src_ + 1;  // past the opening quote
     const char* p = s;
-    std::uint64_t high = 0;  // as over a caller's text
+    std::uint64_t high = 0;
     for (;;) {
-        // The NULs after what is held stop the scan in the word they are in.
-        const std::uint64_t w = flx::load8(p);
-        const std::uint64_t stop = flx::specialBytes(w);
-        if (!stop) {
-            high |= w;
-            p += 8;
-            continue;
-        }
-        const int k = std::countr_zero(stop) >> 3;
-        high |= w & ((std::uint64_t(1) << (8 * k)) - 1);
-        p += k;
+        // The NULs after what is held end the run at `end_` at the latest.
+        flx::plainRun(p, is.end_ + flx::PieceStream::kPadding, high);
         if (p < is.end_ || is.ended) break;
         const std::ptrdiff_t scanned = p - s;
         s = is.more(const_cast<char*>(s) - 1) + 1;
