@@ -50,8 +50,8 @@ std::vector<std::string> readDirectory(const std::string& path) {
 namespace {
 
 // The file open for reading when it is a regular file, else -1; its length
-// in `size`.
-int openRegular(const std::string& path, off_t& size) {
+// in `size` when asked.
+int openRegular(const std::string& path, off_t* size = nullptr) {
     if (path.empty()) return -1;
     // Not blocking: a FIFO must not hold the game up before it is refused.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -61,7 +61,7 @@ int openRegular(const std::string& path, off_t& size) {
         ::close(fd);
         return -1;
     }
-    size = st.st_size;
+    if (size) *size = st.st_size;
     return fd;
 }
 
@@ -72,7 +72,7 @@ int openRegular(const std::string& path, off_t& size) {
 template <class Buffer>
 std::optional<Buffer> readAll(const std::string& path) {
     off_t length = 0;
-    const int fd = openRegular(path, length);
+    const int fd = openRegular(path, &length);
     if (fd < 0) return std::nullopt;
     struct Closer {
         int fd;
@@ -152,10 +152,7 @@ std::optional<std::vector<std::uint8_t>> getBytes(const std::string& path) {
     return readAll<std::vector<std::uint8_t>>(path);
 }
 
-FileReader::FileReader(const std::string& path) {
-    off_t length = 0;
-    fd_ = openRegular(path, length);
-}
+FileReader::FileReader(const std::string& path) : fd_(openRegular(path)) {}
 
 FileReader::~FileReader() {
     if (fd_ >= 0) ::close(fd_);

@@ -46,6 +46,25 @@ std::optional<flx::Dynamic> readInPieces(const std::string& path) {
     return root;
 }
 
+// A chart's whole text. Whatever follows the last "}" is dropped; the leading
+// blanks stay so the parser's line and column match the file. The string
+// itself is cut (and read in place, no copy of a large chart), the rest kept
+// aside.
+flx::Dynamic readWhole(std::string raw, const std::string& source) {
+    const std::size_t close = raw.find_last_of('}');
+    const std::size_t keep = close == std::string::npos ? 0 : close + 1;
+    const std::string rest = raw.substr(keep);
+    raw.resize(keep);
+    try {
+        return flx::Json::parse(raw, source);
+    } catch (const flx::JsonError&) {
+        // Cut short, a truncated file reads as "empty" or as broken at its last
+        // "}": the whole text names where it really ends.
+        if (!rest.empty()) flx::Json::parse(raw + rest, source);
+        throw;
+    }
+}
+
 // The "song" object of a parsed chart, marked valid.
 ChartSong songOf(const flx::Dynamic& root, const std::string& sourceName) {
     ChartSong song = root.get("song");
@@ -70,36 +89,12 @@ ChartSong Song::loadFromJson(const std::string& jsonInput, const std::optional<s
     const std::string modFile = Paths::mods(file);
     const bool modded = flx::FileSystem::isFile(modFile);
     const std::string source = modded ? modFile : Paths::getPath(file, flx::AssetType::TEXT);
-    if (auto root = readInPieces(modded ? modFile : packagedFile(source))) {
-        ChartSong songJson = songOf(*root, source);
-        if (jsonInput != "events") StageData::loadDirectory(songJson);
-        return songJson;
-    }
-
-    std::string raw;
-    if (modded) {
-        // An existing mods file ends the search, even when it is empty.
-        raw = flx::FileSystem::getContent(modFile).value_or("");
-    } else {
-        raw = packagedText(source);
-    }
-    // Whatever follows the last "}" is dropped; the leading blanks stay so the
-    // parser's line and column match the file. The string itself is cut (and
-    // read in place, no copy of a large chart), the rest kept aside.
-    const std::size_t close = raw.find_last_of('}');
-    const std::size_t keep = close == std::string::npos ? 0 : close + 1;
-    const std::string rest = raw.substr(keep);
-    raw.resize(keep);
-
-    ChartSong songJson;
-    try {
-        songJson = songOf(flx::Json::parse(raw, source), source);
-    } catch (const flx::JsonError&) {
-        // Cut short, a truncated file reads as "empty" or as broken at its last
-        // "}": the whole text names where it really ends.
-        if (!rest.empty()) flx::Json::parse(raw + rest, source);
-        throw;
-    }
+    std::optional<flx::Dynamic> root = readInPieces(modded ? modFile : packagedFile(source));
+    // An existing mods file ends the search, even when it is empty.
+    if (!root)
+        root = readWhole(modded ? flx::FileSystem::getContent(modFile).value_or("") : packagedText(source),
+                         source);
+    ChartSong songJson = songOf(*root, source);
     if (jsonInput != "events") StageData::loadDirectory(songJson);
     return songJson;
 }
