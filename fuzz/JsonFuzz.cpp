@@ -1,8 +1,11 @@
 // The JSON reader on any bytes: an error is fine, a crash or a hang is not,
-// and what it reads writes back to text it reads again.
+// what it reads writes back to text it reads again, and read in pieces it
+// reads the same.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,6 +28,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         inPlaceError = e.what();
     }
     if (error != inPlaceError) std::abort();
+    // Read in pieces: a value only where the text starts with one, and then
+    // the value the whole text gives where only blanks follow it (and an
+    // error where anything else does).
+    std::size_t at = 0;
+    std::string rest;
+    const auto leading = flx::Json::parseLeading(
+        [&](char* to, std::size_t n) -> std::ptrdiff_t {
+            n = std::min({n, size - at, 1 + size % 7});
+            std::memcpy(to, data + at, n);
+            at += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        rest);
+    if (leading) {
+        const bool blanksAfter = rest.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (blanksAfter != error.empty()) std::abort();
+        if (blanksAfter && flx::Json::stringify(*leading) != flx::Json::stringify(value)) std::abort();
+    }
     if (!error.empty()) return 0;
     if (flx::Json::stringify(value) != flx::Json::stringify(inPlace)) std::abort();
     try {
