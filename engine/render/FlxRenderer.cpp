@@ -402,8 +402,8 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     }
     const auto boundEarlier = [&](const TexturePage& p) {
         if (!p.id || p.id == batched) return false;
+        if (boundThisFrame(p.id)) return true;
         const auto bound = [&](const Run& r) { return r.texture == p.id; };
-        if (std::any_of(frameRuns_.begin(), frameRuns_.end(), bound)) return true;
         return later != lastFrameRuns_.end() && !bound(*later) &&
                std::any_of(later, lastFrameRuns_.end(), bound);
     };
@@ -453,6 +453,11 @@ bool FlxRenderer::placeOnPage(Texture& t) {
     }
     putOnPage(t, *page, w, h, PAGE_BORDER);
     return true;
+}
+
+bool FlxRenderer::boundThisFrame(unsigned texture) const {
+    return std::any_of(frameRuns_.begin(), frameRuns_.end(),
+                       [&](const Run& r) { return r.texture == texture; });
 }
 
 void FlxRenderer::putOnPage(Texture& t, TexturePage& page, int w, int h, int border) {
@@ -823,9 +828,7 @@ void FlxRenderer::fillRect(const FlxRect& r, FlxColor color) {
             page = p.get();
             break;
         }
-        if (!page && std::none_of(frameRuns_.begin(), frameRuns_.end(),
-                                  [&](const Run& run) { return run.texture == p->id; }))
-            page = p.get();
+        if (!page && !boundThisFrame(p->id)) page = p.get();
     }
     if (!page) {
         pushQuad(whiteTexture_, 1, 1, true, false, defaultShader_.get(), BlendMode::Normal, v);

@@ -256,13 +256,15 @@ private:
     std::vector<std::unique_ptr<TexturePage>> pages_;
     bool pagesOn_ = true;
     const void* pageGroup_ = nullptr;
-    // This frame's draw calls in order: texture, and its one page picture
-    // (or null).
+    // This frame's draw calls in order, and the last frame's: texture, and
+    // its one page picture (or null).
     struct Run {
         unsigned texture;
         const void* picture;
     };
     std::vector<Run> frameRuns_, lastFrameRuns_;
+    // Whether a draw call of this frame so far bound the texture.
+    bool boundThisFrame(unsigned texture) const;
     void letLonePicturesGo();
     std::vector<const void*> frameProgramIds_;
     int lastFrameTextures_ = 0, lastFramePrograms_ = 0;
